@@ -1,0 +1,3 @@
+#include "messages/catalogo.h"
+
+const Catalogo* testi = &catalogo_pl;
