@@ -1,0 +1,107 @@
+#pragma once
+// The console for tests: the text screen in memory, a script of keys that fall due at
+// virtual times, and a recorder of the tones.
+//
+//   platform::VirtualClock clock;
+//   platform::ScopedClock use_clock(clock);
+//   platform::MemoryConsole console;
+//   platform::ScopedConsole use_console(console);
+//   console.keys().type("2000\r").extended(platform::scan::kDown).at(5'000'000, 27);
+//   ... run the screen ...
+//   EXPECT_EQ(console.screen().text_at(14, 10, 4), "2000");
+//   EXPECT_EQ(console.screen().cell(10, 8).attr, 0x0A);
+//   EXPECT_EQ(console.tones(), (std::vector<platform::Tone>{{200, t0, 50'000}}));
+//
+// getch takes the first key of the script. When that key is not due yet, getch moves the
+// active VirtualClock forward to its time, so that everything scheduled in between
+// (bytes on the serial line, interrupts) happens first. A getch that finds the script empty
+// throws KeysExhausted, whose message holds a dump of the screen. kbhit spends 1 us of
+// virtual time, then reports whether the first key is due; it never takes a key.
+// On a clock that is not virtual, getch sleeps until the key is due.
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console_backend.h"
+
+namespace platform {
+
+struct ScriptedKey {
+  Micros due = 0;
+  Key key;
+  bool operator==(const ScriptedKey&) const = default;
+};
+
+// Keys in the order they are delivered. A key given a time earlier than the key before
+// it is due when that one is (keys never overtake each other).
+class KeyScript {
+ public:
+  // A key due at virtual time `when`.
+  KeyScript& at(Micros when, int code);
+  KeyScript& extended_at(Micros when, int scan_code);
+  // Due now on the active clock, or when the previous key is, whichever is later.
+  KeyScript& press(int code);
+  KeyScript& extended(int scan_code);
+  // Each byte of `text` as press() does: "2000\r" is four digits and ENTER.
+  KeyScript& type(std::string_view text);
+
+  bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
+  const ScriptedKey& front() const { return keys_.front(); }
+  ScriptedKey take();
+
+ private:
+  KeyScript& add(Micros when, Key key);
+  std::deque<ScriptedKey> keys_;
+};
+
+// One tone: sound(frequency) at `start`, lasting until nosound() (both on the active clock).
+struct Tone {
+  unsigned frequency = 0;
+  Micros start = 0;
+  Micros duration = 0;
+  bool operator==(const Tone&) const = default;
+};
+
+// Records the tones. A sound() while a tone plays ends that tone and starts the new one
+// (the speaker is simply reprogrammed); a nosound() in silence records nothing.
+class ToneRecorder final : public Speaker {
+ public:
+  void start(unsigned frequency) override;
+  void stop() override;
+  // The finished tones, in order. A tone still sounding is not among them.
+  const std::vector<Tone>& tones() const { return tones_; }
+  bool sounding() const { return sounding_; }
+  void clear() { tones_.clear(); }
+
+ private:
+  std::vector<Tone> tones_;
+  bool sounding_ = false;
+  unsigned frequency_ = 0;
+  Micros start_ = 0;
+};
+
+// getch found no key left in the script.
+struct KeysExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class MemoryConsole final : public ConsoleBackend {
+ public:
+  KeyScript& keys() { return keys_; }
+  ToneRecorder& speaker() override { return tones_; }
+  const std::vector<Tone>& tones() const { return tones_.tones(); }
+
+ protected:
+  bool key_waiting() override;
+  Key read_key() override;
+
+ private:
+  KeyScript keys_;
+  ToneRecorder tones_;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/console_backend.h"
+
+#include "platform/memory_console.h"
+
+namespace platform {
+namespace {
+// Active before any console is installed: drawing works, a key read finds no keys.
+MemoryConsole& built_in_console() {
+  static MemoryConsole console;
+  return console;
+}
+ConsoleBackend* active = nullptr;
+}  // namespace
+
+int ConsoleBackend::next_code() {
+  if (pending_scan_code_ >= 0) {
+    int code = pending_scan_code_;
+    pending_scan_code_ = -1;
+    return code;
+  }
+  Key key = read_key();
+  if (!key.extended) return key.code;
+  pending_scan_code_ = key.code;
+  return 0;
+}
+
+bool ConsoleBackend::code_waiting() { return pending_scan_code_ >= 0 || key_waiting(); }
+
+ConsoleBackend& active_console() { return active ? *active : built_in_console(); }
+
+void set_active_console(ConsoleBackend* console) { active = console; }
+
+ScopedConsole::ScopedConsole(ConsoleBackend& console) : previous_(active) { set_active_console(&console); }
+
+ScopedConsole::~ScopedConsole() { set_active_console(previous_); }
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/memory_console.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+// What a kbhit costs on the virtual clock, so that a loop polling the keyboard advances.
+constexpr Micros kKeyboardPollCost = 1;
+
+void wait_until(Micros when) {
+  Clock& clock = active_clock();
+  if (auto* virtual_clock = dynamic_cast<VirtualClock*>(&clock)) {
+    if (when > virtual_clock->now()) virtual_clock->advance_to(when);
+    return;
+  }
+  while (clock.now() < when) {
+    clock.sleep_ms(static_cast<unsigned>((when - clock.now() + 999) / 1000));
+  }
+}
+}  // namespace
+
+KeyScript& KeyScript::add(Micros when, Key key) {
+  if (!keys_.empty()) when = std::max(when, keys_.back().due);
+  keys_.push_back({when, key});
+  return *this;
+}
+
+KeyScript& KeyScript::at(Micros when, int code) { return add(when, Key{code, false}); }
+
+KeyScript& KeyScript::extended_at(Micros when, int scan_code) { return add(when, Key{scan_code, true}); }
+
+KeyScript& KeyScript::press(int code) { return at(active_clock().now(), code); }
+
+KeyScript& KeyScript::extended(int scan_code) { return extended_at(active_clock().now(), scan_code); }
+
+KeyScript& KeyScript::type(std::string_view text) {
+  for (char ch : text) press(static_cast<std::uint8_t>(ch));
+  return *this;
+}
+
+ScriptedKey KeyScript::take() {
+  ScriptedKey key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void ToneRecorder::start(unsigned frequency) {
+  stop();
+  sounding_ = true;
+  frequency_ = frequency;
+  start_ = active_clock().now();
+}
+
+void ToneRecorder::stop() {
+  if (!sounding_) return;
+  sounding_ = false;
+  tones_.push_back({frequency_, start_, active_clock().now() - start_});
+}
+
+bool MemoryConsole::key_waiting() {
+  Clock& clock = active_clock();
+  clock.spend(kKeyboardPollCost);
+  return !keys_.empty() && keys_.front().due <= clock.now();
+}
+
+Key MemoryConsole::read_key() {
+  if (keys_.empty()) {
+    throw KeysExhausted("getch: the key script is empty (virtual time " +
+                        std::to_string(active_clock().now()) + " us); the screen:\n" + screen().dump());
+  }
+  wait_until(keys_.front().due);
+  return keys_.take().key;
+}
+
+}  // namespace platform
