@@ -1,0 +1,375 @@
+#include "configurator/tabella_settaggi.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "configurator/conversioni.h"
+#include "configurator/schermo.h"
+#include "configurator/visualizzazione.h"
+#include "messages/catalogo.h"
+#include "platform/console.h"
+
+std::uint8_t buffer_dati[dimensione_buffer_dati];
+const char* attive[righe_vettura];
+std::uint8_t mintpslocked;
+
+namespace {
+
+// Column 79 carries the frame's right edge: nothing of a table may reach it.
+constexpr int ultima_colonna_libera = 78;
+
+constexpr int riga_titolo = 2;
+constexpr int colonna_intestazione = 12;
+constexpr int riga_intestazione = 4;
+constexpr int colonna_piede = 5;
+constexpr int riga_piede = 24;
+
+// A signed position is held in sign-and-magnitude form; 127 marks a function that is off.
+constexpr std::uint8_t bit_segno = 0x80;
+constexpr std::uint8_t posizione_disinserita = 127;
+
+// TPS types whose byte runs backwards, and the mono-Bosch type whose byte is kept
+// relative to the mono-Bosch hysteresis.
+constexpr std::uint8_t tps_lineare_5_0 = 1;
+constexpr std::uint8_t tps_switch_12_0 = 3;
+constexpr std::uint8_t tps_monobosch = 4;
+
+// The cut-off type whose deceleration margin counts.
+constexpr std::uint8_t cutoff_con_decelerata = 2;
+
+constexpr int cifre_ritardo_sonda = 4;
+constexpr unsigned secondi_per_unita_ritardo = 5;
+constexpr std::uint8_t base_sovrapposizione_ms = 4;
+constexpr std::uint8_t base_attesa_potenza_ms = 20;
+
+struct Tabella {
+  const char* titolo;
+  const Testo* nomi;
+  int righe;
+  int colonna_nome;
+  int colonna_valore;
+  int prima_riga;
+};
+
+// Writes `testo` at (x, y), cut short so that it stops before the frame's right edge; a
+// long option text of some languages would otherwise overwrite the frame.
+// Returns the column after the last character written.
+int ScriviLimitato(int x, int y, const char* testo) {
+  char visibile[ultima_colonna_libera + 1] = {};
+  auto spazio = static_cast<std::size_t>(std::max(0, ultima_colonna_libera + 1 - x));
+  std::size_t n = std::min(std::strlen(testo), spazio);
+  std::memcpy(visibile, testo, n);
+  gotoxy(x, y);
+  cprintf(comuni.formato_s, visibile);
+  return x + static_cast<int>(n);
+}
+
+// Where a value goes: the value column of one line.
+struct Cella {
+  int x;
+  int y;
+  void Testo(const char* testo) const { ScriviLimitato(x, y, testo); }
+};
+
+bool Disinserito(const char* testo) {
+  return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;
+}
+
+// An entry of `attive` as shown: one that was never set shows the not-applicable mark.
+const char* Attiva(int riga) { return attive[riga] != nullptr ? attive[riga] : comuni.non_attivo.s; }
+
+void StampaPosizioneConSegno(std::uint8_t valore) {
+  StampaPosizione(valore, static_cast<std::uint8_t>((valore & bit_segno) != 0));
+}
+
+// The TPS byte as the driver sees it: types that run backwards show 255 minus the byte,
+// the mono-Bosch type adds the mono-Bosch hysteresis back.
+std::uint8_t ByteTps(std::uint8_t valore, std::uint8_t tipo_tps, std::uint8_t isteresi_monobosch) {
+  if (tipo_tps == tps_lineare_5_0 || tipo_tps == tps_switch_12_0)
+    return static_cast<std::uint8_t>(255 - valore);
+  if (tipo_tps == tps_monobosch) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
+  return valore;
+}
+
+void ValoreVettura(int riga, Cella c) {
+  const std::uint8_t* b = buffer_dati;
+  const bool cut_off_disinserito = Disinserito(attive[11]);
+  const bool affondata_disinserita = Disinserito(attive[9]);
+  switch (riga) {
+    case 2:
+      StampaTempo(b[2], base_sovrapposizione_ms);
+      break;
+    case 6: {
+      char numero[lunghezza_numero];
+      FormattaNumero(numero, sizeof numero, b[6] * secondi_per_unita_ritardo, cifre_ritardo_sonda);
+      cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
+      break;
+    }
+    case 7:
+    case 8:
+      StampaPosizione(b[riga], 0);
+      break;
+    case 9:
+      if (affondata_disinserita)
+        c.Testo(testi->scelte_on_off[0]);
+      else
+        StampaPosizione(b[9], 0);
+      break;
+    case 10:
+      if (affondata_disinserita)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaAnalogico(b[10]);
+      break;
+    case 12:
+      if (cut_off_disinserito)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaGiri(b[12], b[0]);
+      break;
+    case 13:
+      if (cut_off_disinserito)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaPosizione(b[13], 0);
+      break;
+    case 14:
+      if (Disinserito(attive[14]))
+        c.Testo(testi->scelte_on_off[0]);
+      else
+        StampaPosizione(b[14], 0);
+      break;
+    case 16:
+      StampaAnalogico(b[16]);
+      break;
+    case 17:  // an action, it has no value
+      break;
+    default:  // lines 0, 1, 3, 4, 5, 11 and 15 show the text the menu chose
+      c.Testo(Attiva(riga));
+      break;
+  }
+}
+
+void ValoreMinimo(int riga, Cella c) {
+  const std::uint8_t* b = buffer_dati;
+  constexpr int slot_isteresi_monobosch = 8;
+  constexpr int slot_tipo_tps = 39;
+  switch (riga) {
+    case 0:
+    case 7:
+    case 8:
+      StampaAnalogico(b[riga]);
+      break;
+    case 1:
+    case 2:
+      StampaMilli(b[riga]);
+      break;
+    case 3:
+    case 4:
+      StampaPosizione(b[riga], 0);
+      break;
+    case 5:
+      if (b[5] == posizione_disinserita)
+        c.Testo(testi->scelte_on_off[0]);
+      else
+        StampaPosizioneConSegno(b[5]);
+      break;
+    case 6:
+      if (mintpslocked == 0)
+        c.Testo(testi->scelte_on_off[0]);
+      else
+        StampaAnalogico(ByteTps(b[6], b[slot_tipo_tps], b[slot_isteresi_monobosch]));
+      break;
+    default:
+      break;
+  }
+}
+
+void ValoreCrociera(int riga, Cella c) {
+  const std::uint8_t* b = buffer_dati;
+  switch (riga) {
+    case 0:
+      StampaAnalogico(b[0]);
+      break;
+    case 1:
+    case 2:
+    case 4:
+      StampaMilli(b[riga]);
+      break;
+    case 3:
+    case 5:
+    case 6:
+      StampaPosizione(b[riga], 0);
+      break;
+    case 7:
+      if (b[7] == posizione_disinserita)
+        c.Testo(testi->scelte_on_off[0]);
+      else
+        StampaPosizioneConSegno(b[7]);
+      break;
+    default:
+      break;
+  }
+}
+
+void ValorePotenza(int riga, Cella c) {
+  const std::uint8_t* b = buffer_dati;
+  constexpr int slot_tipo_tps = 22;
+  constexpr int slot_isteresi_monobosch = 23;
+  constexpr int slot_bloccato = 30;
+  constexpr int slot_sempre_potenza = 31;
+  constexpr int slot_tipo_accensione = 38;
+  const bool standard = b[0] == 0;
+  switch (riga) {
+    case 0:
+      c.Testo(standard ? comuni.standard : testi->software.massima_potenza);
+      break;
+    case 1:
+      StampaAnalogico(b[1]);
+      break;
+    case 2:
+    case 4:
+      if (standard)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaPosizione(b[riga], 0);
+      break;
+    case 3:
+      if (standard)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaTempo(b[3], base_attesa_potenza_ms);
+      break;
+    case 5: {
+      const auto& scelte = testi->software.tipo_tps_sban;  // standard, locked, always power
+      c.Testo(b[slot_bloccato] != 0 ? scelte[1] : b[slot_sempre_potenza] != 0 ? scelte[2] : scelte[0]);
+      break;
+    }
+    case 6:
+      StampaAnalogico(ByteTps(b[6], b[slot_tipo_tps], b[slot_isteresi_monobosch]));
+      break;
+    case 7:
+      StampaGiri(b[7], b[slot_tipo_accensione]);
+      break;
+    case 8:
+    case 9:
+    case 10:
+      StampaMilli(b[riga]);
+      break;
+    case 11:
+      c.Testo(testi->scelte_on_off[b[11] != 0 ? 1 : 0]);
+      break;
+    case 12:
+      if (b[11] == 0)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaPosizione(b[12], 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// The deceleration margins count from 1; a byte of 0 names none of them.
+const char* MargineDecelerata(std::uint8_t valore) {
+  return valore == 0 ? comuni.non_attivo.s : TestoOpzione(comuni.tipo_decelerata, valore - 1u);
+}
+
+void ValoreAltre(int riga, Cella c) {
+  const std::uint8_t* b = buffer_dati;
+  const bool limite_disinserito = b[0] != 0;  // 0 means the limit is on
+  switch (riga) {
+    case 0:
+      c.Testo(testi->scelte_on_off[limite_disinserito ? 0 : 1]);
+      break;
+    case 1:
+    case 2:
+      if (limite_disinserito)
+        c.Testo(comuni.non_attivo);
+      else
+        StampaPosizione(b[riga], 0);
+      break;
+    case 3:
+      c.Testo(TestoOpzione(testi->software.tipo_cutoff, b[3]));
+      break;
+    case 4:
+      c.Testo(b[3] == cutoff_con_decelerata ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
+      break;
+    case 5:
+      StampaAnalogico(b[5]);
+      break;
+    case 6:
+      StampaPosizioneConSegno(b[6]);
+      break;
+    default:
+      break;
+  }
+}
+
+using ScriviValore = void (*)(int riga, Cella c);
+
+struct Menu {
+  Tabella tabella;
+  ScriviValore valore;
+};
+
+bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
+  const TestiSoftware& sw = testi->software;
+  switch (menu) {
+    case MENU_VETTURA:
+      trovato = {{testi->titolo_vettura, testi->menu_vettura, 18, 10, 58, 5}, ValoreVettura};
+      return true;
+    case MENU_MINIMO:
+      trovato = {{sw.titolo_minimo, sw.menu_minimo, 9, 7, 61, 6}, ValoreMinimo};
+      return true;
+    case MENU_CROCIERA:
+      trovato = {{sw.titolo_crociera, sw.menu_fuori_minimo, 8, 7, 60, 6}, ValoreCrociera};
+      return true;
+    case MENU_POTENZA:
+      trovato = {{sw.titolo_potenza, sw.menu_sbananata, 13, 7, 61, 6}, ValorePotenza};
+      return true;
+    case MENU_ALTRE:
+      trovato = {{sw.titolo_altre, sw.menu_altre_configurazioni, 7, 7, 61, 6}, ValoreAltre};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ScrittaSettaggi(const char* s) {
+  CentraStringa(s, riga_titolo, COLORE_ROSSO_CHIARO);
+  textcolor(COLORE_ROSSO_CHIARO);
+  ScriviLimitato(colonna_intestazione, riga_intestazione, testi->intestazione_tabella);
+
+  struct Pezzo {
+    const char* testo;
+    int colore;
+  };
+  const Pezzo piede[] = {
+      {testi->piede_premere, COLORE_ROSSO_CHIARO},         {comuni.esc, COLORE_CIANO},
+      {testi->piede_per_uscire_o, COLORE_ROSSO_CHIARO},    {testi->piede_spazio, COLORE_CIANO},
+      {testi->piede_visualizzazione, COLORE_ROSSO_CHIARO},
+  };
+  int x = colonna_piede;
+  for (const Pezzo& pezzo : piede) {
+    textcolor(pezzo.colore);
+    x = ScriviLimitato(x, riga_piede, pezzo.testo);
+  }
+  textcolor(COLORE_BIANCO);
+}
+
+void StampaSettaggi(std::uint8_t menu) {
+  Menu m{};
+  if (!TrovaMenu(menu, m)) return;
+  const Tabella& t = m.tabella;
+  ScrittaSettaggi(t.titolo);
+  textcolor(COLORE_BIANCO);
+  for (int k = 0; k < t.righe; ++k) {
+    const int y = t.prima_riga + k;
+    ScriviLimitato(t.colonna_nome, y, t.nomi[k]);
+    gotoxy(t.colonna_valore, y);
+    m.valore(k, Cella{t.colonna_valore, y});
+  }
+}
