@@ -1,0 +1,38 @@
+#pragma once
+// Conversions of the ECU's bytes into volts, engine speed, steps and times, and the
+// routines that print them at the cursor, in the current colour, with no padding and no
+// line break. The caller places the cursor and blanks an older value first.
+#include <cstddef>
+#include <cstdint>
+
+// Voltage of an analogue byte: digitale x 5 / 256 V, exact in single precision.
+float ConversioneDigitaleAnalogica(std::uint8_t digitale);
+
+// Engine speed in rpm from the ECU's period byte and the ignition type (setting 4),
+// always a multiple of 100; 0 when the byte says the engine is stopped.
+std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
+
+// Voltage of `value` with two significant digits, then " V".
+void StampaAnalogico(std::uint8_t value);
+
+// Actuator position in steps; with `segno` non-zero the byte holds 128 plus the magnitude
+// and the position prints negative.
+void StampaPosizione(std::uint8_t value, std::uint8_t segno);
+
+// `value` in decimal, then the millisecond unit.
+void StampaMilli(std::uint8_t value);
+
+// `value` x `base_ms` milliseconds as seconds with two significant digits, then the
+// second unit.
+void StampaTempo(std::uint8_t value, std::uint8_t base_ms);
+
+// Room for any number FormattaNumero writes for the values the screens show (a few
+// thousand at most), with its terminating zero.
+inline constexpr std::size_t lunghezza_numero = 32;
+
+// Writes `valore` into `testo` (room for `dimensione` characters, terminating zero
+// included) in the general number style: rounded to at most `cifre` significant digits
+// (exact binary ties go to the even digit), always in fixed notation, never with an
+// exponent, trailing zeros and a trailing decimal point dropped. A text that does not fit
+// is cut short, still zero-terminated. `cifre` below 1 counts as 1.
+void FormattaNumero(char* testo, std::size_t dimensione, double valore, int cifre);
