@@ -35,7 +35,7 @@ unsigned NumeratoreGiri(std::uint8_t n_cil) {
       return 20000;
     case 3:  // 8 cylinders
       return 15000;
-    default:  // 4 cylinders and both coil types
+    default:  // 4 cylinders, both coil types and any other code
       return 30000;
   }
 }
@@ -74,8 +74,7 @@ struct TestoByte {
 }  // namespace
 
 float ConversioneDigitaleAnalogica(std::uint8_t digitale) {
-  float volt = static_cast<float>(digitale) * fondo_scala / divisore_analogico;
-  return volt;
+  return static_cast<float>(digitale) * fondo_scala / divisore_analogico;
 }
 
 std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil) {

@@ -117,23 +117,19 @@ std::int16_t GestioneCursore(std::uint8_t si_spazio, std::int16_t riga, std::uin
   std::int16_t riga_old = riga;
   for (;;) {
     int codice = getch();
-    if (codice == tasto_esteso) codice = getch();
-    switch (codice) {
-      case tasto_enter:
-        return riga;
-      case tasto_esc:
-        return tasto_esc;
-      case tasto_spazio:
-        if (si_spazio != 0) return static_cast<std::int16_t>(riga + tasto_spazio);
-        break;
-      case scan_freccia_su:
-        riga = (riga == 0) ? n_righe : static_cast<std::int16_t>(riga - 1);
-        break;
-      case scan_freccia_giu:
+    if (codice == tasto_esteso) {
+      // Only the arrows count among the extended keys; the letters "H" and "P", which
+      // share their codes, are ordinary keys and leave the marker alone.
+      codice = getch();
+      if (codice == scan_freccia_su) riga = (riga == 0) ? n_righe : static_cast<std::int16_t>(riga - 1);
+      if (codice == scan_freccia_giu)
         riga = (riga < n_righe) ? static_cast<std::int16_t>(riga + 1) : std::int16_t{0};
-        break;
-      default:
-        break;
+    } else if (codice == tasto_enter) {
+      return riga;
+    } else if (codice == tasto_esc) {
+      return tasto_esc;
+    } else if (codice == tasto_spazio && si_spazio != 0) {
+      return static_cast<std::int16_t>(riga + tasto_spazio);
     }
     if (riga != riga_old) {
       gotoxy(colonna, RigaSchermo(riga_old, pos_riga1, n_spazi_tra_righe));

@@ -59,6 +59,10 @@ TEST_F(Cursore, KeysMoveWrapAndEndTheList) {
        5,
        0,
        {Tasto('a'),
+        Tasto('H'),  // the codes of the arrows, typed as letters
+        Tasto('P'),
+        {27, true},  // extended keys that share the codes of ESC and ENTER
+        {13, true},
         Tasto('2'),
         {platform::scan::kLeft, true},
         {platform::scan::kF1, true},
