@@ -1,0 +1,119 @@
+// Find first / find next over a directory of a DOS drive.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <map>
+
+#include "dos_name.h"
+#include "drive_table.h"
+#include "platform/dosfiles.h"
+
+namespace platform::dos {
+namespace {
+
+constexpr int kFirstDosYear = 1980;
+constexpr int kLastDosYear = 2107;
+
+void set_timestamp(DirEntry& entry, std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  int year = local.tm_year + 1900;
+  if (year < kFirstDosYear) {
+    entry.date = (1 << 5) | 1;  // 1 January 1980, the earliest date DOS can hold
+    entry.time = 0;
+    return;
+  }
+  year = std::min(year, kLastDosYear);
+  entry.date =
+      static_cast<std::uint16_t>((year - kFirstDosYear) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  entry.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+std::optional<DirEntry> describe(const std::string& name, const std::filesystem::path& host) {
+  struct stat info;
+  if (::stat(host.c_str(), &info) != 0) return std::nullopt;
+  DirEntry entry;
+  entry.name = name;
+  if (S_ISDIR(info.st_mode)) {
+    entry.attributes = attribute::kDirectory;
+  } else if (S_ISREG(info.st_mode)) {
+    entry.attributes = attribute::kArchive;
+    if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= attribute::kReadOnly;
+    constexpr auto kLargest = std::numeric_limits<std::uint32_t>::max();
+    entry.size = static_cast<std::uint32_t>(
+        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), kLargest));
+  } else {
+    return std::nullopt;  // devices, pipes and sockets are not DOS files
+  }
+  set_timestamp(entry, info.st_mtime);
+  return entry;
+}
+
+bool admitted(const DirEntry& entry, std::uint8_t mask) {
+  constexpr std::uint8_t kNeedsMask = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
+  return (entry.attributes & kNeedsMask & ~mask) == 0;
+}
+
+// The DOS entries of a host directory, one per DOS name (the first host spelling in byte order),
+// in name order.
+std::vector<DirEntry> read_directory(const Location& dir) {
+  std::map<std::string, std::string> by_dos_name;  // DOS name -> host name
+  if (DIR* stream = ::opendir(dir.host.c_str())) {
+    while (const dirent* host_entry = ::readdir(stream)) {
+      std::string name = host_entry->d_name;
+      if (!is_dos_name(name)) continue;
+      auto [it, added] = by_dos_name.emplace(fold_case(name), name);
+      if (!added && name < it->second) it->second = name;
+    }
+    ::closedir(stream);
+  }
+  std::vector<DirEntry> entries;
+  for (const auto& [dos_name, host_name] : by_dos_name) {
+    std::filesystem::path host = dir.host / host_name;
+    if (!DriveTable::inside(dir.root, host)) continue;
+    if (auto entry = describe(dos_name, host)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+}  // namespace
+
+Error find_first(std::string_view pattern, std::uint8_t mask, FindData& found) {
+  found.pending_.clear();
+  found.next_ = 0;
+  PathText path = split_path(pattern);
+  if (path.steps.empty()) return Error::not_found;
+  std::optional<NamePattern> names = NamePattern::parse(path.steps.back());
+  path.steps.pop_back();
+  if (!names) return Error::not_found;
+
+  Location dir;
+  if (Error e = DriveTable::instance().locate(path, dir); e != Error::ok) return e;
+  struct stat info;
+  if (!dir.exists || ::stat(dir.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error::not_found;
+
+  std::vector<DirEntry> candidates;
+  if (!dir.steps.empty()) {
+    // A subdirectory lists itself and its parent first.
+    for (const char* name : {".", ".."}) {
+      auto host = name == std::string_view(".") ? dir.host : dir.host.parent_path();
+      if (auto entry = describe(name, host)) candidates.push_back(std::move(*entry));
+    }
+  }
+  for (DirEntry& entry : read_directory(dir)) candidates.push_back(std::move(entry));
+  for (DirEntry& entry : candidates)
+    if (admitted(entry, mask) && names->matches(entry.name)) found.pending_.push_back(std::move(entry));
+  if (found.pending_.empty()) return Error::not_found;
+  return find_next(found);
+}
+
+Error find_next(FindData& found) {
+  if (found.next_ >= found.pending_.size()) return Error::no_more_files;
+  static_cast<DirEntry&>(found) = found.pending_[found.next_++];
+  return Error::ok;
+}
+
+}  // namespace platform::dos
