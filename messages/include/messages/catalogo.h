@@ -34,7 +34,7 @@
 //
 // Vehicle configuration (Settaggio, StampaSettaggi menu 0, choice screens)
 //   menu_vettura[18]          item names: the table rows and the titles of their screens
-//   scelte_accensione[6]      ignition type (row 0); also names the engine-speed constant
+//   scelte_accensione[6]      ignition type (row 0)
 //   scelte_segnale_giri[2]    engine-speed signal (row 1)
 //   scelte_tps[6]             TPS type (row 3)
 //   scelte_sonda[6]           lambda-sensor type (row 4)
