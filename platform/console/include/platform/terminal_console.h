@@ -1,0 +1,21 @@
+#pragma once
+// The console on the user's terminal, for the programs.
+//
+// start_terminal_console() is called once at the start of main, before anything is drawn.
+// It takes over the terminal (alternate screen, raw keys, no echo), makes the terminal the
+// active console and speaker, and arranges that the terminal is restored on every way out:
+// platform::end_program (a cleanup), a return from main or exit (atexit), and the signals
+// INT, TERM, HUP, QUIT, SEGV, ABRT, BUS and FPE, after which the program dies of the same
+// signal (exit status 128 + signal). A second call does nothing.
+//
+// The 80 x 25 screen sits at the top left of the terminal. While the terminal is smaller,
+// a one-line notice takes its place; the screen comes back once the terminal is resized.
+// Drawing reaches the terminal at the program's wait points (getch, kbhit, delay), one
+// update for all that changed since the last one. Each tone rings the terminal's bell once.
+//
+// When the terminal cannot be set up (no terminal type, unknown type) the reason goes to
+// stderr and the program ends with status 1. When the terminal hangs up while the program
+// waits for a key, the program ends through platform::end_program(1).
+namespace platform {
+void start_terminal_console();
+}

@@ -1,0 +1,340 @@
+// The console backend on a curses terminal. Every curses call of the programs is here.
+#include "platform/terminal_console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/console_backend.h"
+#include "platform/program.h"
+#include "platform/terminal_translate.h"
+#include "platform/timing.h"
+
+// Last, because term.h names every terminal capability as a macro.
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+namespace {
+
+// ---- restoring the terminal from a fatal signal --------------------------------------
+// Filled in before the terminal is taken over; the handler reads it and makes only
+// async-signal-safe calls.
+struct EmergencyRestore {
+  std::array<char, 512> sequence{};  // the terminfo strings that undo what curses set up
+  std::size_t length = 0;
+  termios original{};
+  bool have_original = false;
+};
+EmergencyRestore emergency;
+
+constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+void write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(fd, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+extern "C" void restore_and_die(int signal_number) {
+  write_all(STDOUT_FILENO, emergency.sequence.data(), emergency.length);
+  if (emergency.have_original) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.original);
+  // The handler was installed with SA_RESETHAND: the signal now takes its default action.
+  raise(signal_number);
+}
+
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = restore_and_die;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+}
+
+void remove_signal_handlers() {
+  for (int signal_number : kFatalSignals) std::signal(signal_number, SIG_DFL);
+}
+
+// The strings that leave attributes, cursor, keypad mode and the alternate screen as they
+// were, in the order endwin sends them.
+void remember_restore_sequence() {
+  std::string sequence;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    char* text = tigetstr(capability);
+    if (text != nullptr && text != reinterpret_cast<char*>(-1)) sequence += text;
+  }
+  std::size_t length = std::min(sequence.size(), emergency.sequence.size());
+  std::memcpy(emergency.sequence.data(), sequence.data(), length);
+  emergency.length = length;
+}
+
+// Terminals that ignore the keypad-transmit mode send the cursor keys in their normal
+// form; curses knows only the terminfo form, so the normal form is taught as well.
+void accept_normal_cursor_keys() {
+  static constexpr std::pair<const char*, int> kNormalForms[] = {
+      {"\033[A", KEY_UP},   {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT},
+      {"\033[D", KEY_LEFT}, {"\033[H", KEY_HOME}, {"\033[F", KEY_END},
+  };
+  for (auto [sequence, key] : kNormalForms) {
+    if (key_defined(sequence) == 0) define_key(sequence, key);
+  }
+}
+
+// ---- the speaker: the terminal's bell --------------------------------------------------
+class TerminalBell final : public Speaker {
+ public:
+  void start(unsigned) override { pending_ = true; }
+  void stop() override {}
+  // One bell per tone, rung at the wait point that follows it.
+  void ring_if_due() {
+    if (!pending_) return;
+    pending_ = false;
+    beep();
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+// ---- the console -----------------------------------------------------------------------
+class TerminalConsole final : public ConsoleBackend {
+ public:
+  TerminalConsole() { forget_shown(); }
+
+  Speaker& speaker() override { return bell_; }
+
+  // Brings the terminal up to date with the screen.
+  void show() {
+    collect_input();
+    layout_changed_ = false;
+    bell_.ring_if_due();
+    if (too_small()) {
+      show_too_small_notice();
+      return;
+    }
+    if (notice_shown_) {
+      notice_shown_ = false;
+      werase(stdscr);
+      forget_shown();
+    }
+    if (screen().generation() == shown_generation_) return;
+    draw_changes();
+    wrefresh(stdscr);
+  }
+
+  void restore() {
+    if (ended_) return;
+    ended_ = true;
+    endwin();
+    remove_signal_handlers();
+    emergency.length = 0;
+  }
+
+ protected:
+  bool key_waiting() override {
+    collect_input();
+    if (layout_changed_) show();
+    return !keys_.empty();
+  }
+
+  Key read_key() override {
+    while (keys_.empty()) {
+      if (layout_changed_) show();
+      if (!read_input(true)) end_of_input();
+    }
+    Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+ private:
+  static constexpr int kNoPair = -1;
+
+  bool too_small() const {
+    return getmaxy(stdscr) < TextScreen::kRows || getmaxx(stdscr) < TextScreen::kColumns;
+  }
+
+  // Takes every key the terminal has ready, without waiting.
+  void collect_input() {
+    while (read_input(false)) {
+    }
+  }
+
+  // One read from the terminal. False when nothing came: no key ready, or (blocking) the
+  // terminal is gone.
+  bool read_input(bool wait) {
+    wtimeout(stdscr, wait ? -1 : 0);
+    wint_t input = 0;
+    int kind = wget_wch(stdscr, &input);
+    if (kind == ERR) return false;
+    bool function_key = kind == KEY_CODE_YES;
+    if (function_key && input == KEY_RESIZE) {
+      forget_shown();
+      layout_changed_ = true;
+      return true;
+    }
+    if (auto key = dos_key(static_cast<int>(input), function_key)) keys_.push_back(*key);
+    return true;
+  }
+
+  // A blocking read that fails means the terminal hung up: there will be no more keys.
+  [[noreturn]] void end_of_input() { end_program(1); }
+
+  void forget_shown() {
+    shown_.fill(Cell{0, 0});  // matches no cell the screen can hold
+    shown_generation_ = screen().generation() - 1;
+  }
+
+  void show_too_small_notice() {
+    if (notice_shown_ && shown_rows_ == getmaxy(stdscr) && shown_columns_ == getmaxx(stdscr)) return;
+    notice_shown_ = true;
+    shown_rows_ = getmaxy(stdscr);
+    shown_columns_ = getmaxx(stdscr);
+    std::string notice = "Terminal too small: 80 x 25 needed, now " + std::to_string(shown_columns_) + " x " +
+                         std::to_string(shown_rows_) + ".";
+    werase(stdscr);
+    curs_set(0);
+    mvwaddnstr(stdscr, 0, 0, notice.c_str(), shown_columns_);
+    wrefresh(stdscr);
+  }
+
+  void draw_changes() {
+    const TextScreen& text = screen();
+    for (int y = 1; y <= TextScreen::kRows; ++y) {
+      for (int x = 1; x <= TextScreen::kColumns; ++x) {
+        Cell cell = text.cell(x, y);
+        Cell& shown = shown_[static_cast<std::size_t>((y - 1) * TextScreen::kColumns + (x - 1))];
+        if (cell == shown) continue;
+        shown = cell;
+        cchar_t glyph = glyph_for(cell);
+        mvwadd_wch(stdscr, y - 1, x - 1, &glyph);
+      }
+    }
+    static constexpr std::array<int, 3> kCursorVisibility = {0, 2, 1};  // none, solid, normal
+    curs_set(kCursorVisibility[static_cast<std::size_t>(text.cursor_shape())]);
+    wmove(stdscr, text.cursor_y() - 1, text.cursor_x() - 1);
+    shown_generation_ = text.generation();
+  }
+
+  cchar_t glyph_for(Cell cell) {
+    TerminalColours colours = terminal_colours(cell.attr, COLORS);
+    attr_t attributes = colours.bold ? A_BOLD : A_NORMAL;
+    int pair = 0;
+    if (has_colors()) {
+      pair = pair_for(colours);
+    } else if (colours.background != COLOR_BLACK) {
+      attributes |= A_REVERSE;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), 0};
+    if (const cchar_t* line = line_drawing(cell.ch)) {
+      attr_t line_attributes = 0;
+      short unused_pair = 0;
+      getcchar(line, text, &line_attributes, &unused_pair, nullptr);
+      attributes |= line_attributes;
+    }
+    cchar_t glyph{};
+    setcchar(&glyph, text, attributes, 0, &pair);
+    return glyph;
+  }
+
+  // The frame characters as curses line drawing, so that they survive any locale.
+  static const cchar_t* line_drawing(std::uint8_t ch) {
+    switch (ch) {
+      case 196:
+        return WACS_HLINE;
+      case 179:
+        return WACS_VLINE;
+      case 218:
+        return WACS_ULCORNER;
+      case 191:
+        return WACS_URCORNER;
+      case 192:
+        return WACS_LLCORNER;
+      case 217:
+        return WACS_LRCORNER;
+      default:
+        return nullptr;
+    }
+  }
+
+  // Colour pairs are made as the colours are first used. Pair 0 is the terminal's own
+  // default colours, which need not be the DOS colours asked for, so it is never used.
+  int pair_for(TerminalColours colours) {
+    int key = colours.foreground * 8 + colours.background;
+    auto found = pairs_.find(key);
+    if (found != pairs_.end()) return found->second;
+    if (next_pair_ >= COLOR_PAIRS) return 1;  // out of pairs: the first colours made stand in
+    int pair = next_pair_++;
+    init_extended_pair(pair, colours.foreground, colours.background);
+    pairs_.emplace(key, pair);
+    return pair;
+  }
+
+  TerminalBell bell_;
+  std::deque<Key> keys_;
+  std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};
+  std::uint64_t shown_generation_ = 0;
+  bool layout_changed_ = false;  // the terminal was resized since the last show()
+  bool notice_shown_ = false;
+  int shown_rows_ = 0;
+  int shown_columns_ = 0;
+  std::map<int, int> pairs_;
+  int next_pair_ = 1;
+  bool ended_ = false;
+};
+
+TerminalConsole* terminal = nullptr;
+
+void show_terminal() { terminal->show(); }
+void restore_terminal() { terminal->restore(); }
+extern "C" void restore_terminal_at_exit() { restore_terminal(); }
+
+}  // namespace
+
+void start_terminal_console() {
+  if (terminal != nullptr) return;
+  std::setlocale(LC_ALL, "");
+  emergency.have_original = tcgetattr(STDIN_FILENO, &emergency.original) == 0;
+  install_signal_handlers();
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    remove_signal_handlers();
+    const char* type = std::getenv("TERM");
+    std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");
+    end_program(1);
+  }
+  remember_restore_sequence();
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  accept_normal_cursor_keys();
+  set_escdelay(25);  // a lone ESC arrives after 25 ms instead of a second
+  if (has_colors()) start_color();
+
+  terminal = new TerminalConsole();  // lives until the program ends
+  set_active_console(terminal);
+  set_wait_hook(show_terminal);
+  add_cleanup(restore_terminal);
+  std::atexit(restore_terminal_at_exit);
+  terminal->show();
+}
+
+}  // namespace platform
