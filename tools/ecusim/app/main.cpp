@@ -1,0 +1,210 @@
+// ecu-sim: the simulated ECU served on a pseudo-terminal.
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+
+#include "ecusim/ecu.h"
+#include "ecusim/eeprom_file.h"
+#include "ecusim/trace.h"
+#include "options.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+using ecusim::Micros;
+
+// Set by SIGINT and SIGTERM; the serving loop notices it and ends in normal context.
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) { stop_requested = 1; }
+
+Micros monotonic_micros() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return Micros{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+class Tracer {
+ public:
+  explicit Tracer(std::FILE* out) : out_(out) {}
+
+  void exchange(const ecusim::Exchange& x, const std::vector<ecusim::TimedByte>& timed) {
+    line(x.request.at, ecusim::Direction::kToEcu, ecusim::request_bytes(x.request), x.meaning);
+    if (timed.empty()) return;
+    line(timed.front().at, ecusim::Direction::kFromEcu, x.reply, x.meaning);
+  }
+  void dropped(const ecusim::DroppedBytes& d) { line(d.at, ecusim::Direction::kDropped, d.bytes, d.reason); }
+  void note(Micros at, const std::string& what) { line(at, ecusim::Direction::kDropped, {}, what); }
+
+ private:
+  void line(Micros at, ecusim::Direction direction, const std::vector<std::uint8_t>& bytes,
+            const std::string& what) {
+    std::fprintf(out_, "%s\n", ecusim::trace_line(at, direction, bytes, what).c_str());
+    std::fflush(out_);
+  }
+  std::FILE* out_;
+};
+
+class Server {
+ public:
+  Server(const ecusim::app::Options& options, ecusim::Ecu& ecu, int master, Tracer* tracer, Micros origin)
+      : options_(options), ecu_(ecu), master_(master), tracer_(tracer), origin_(origin) {}
+
+  // Serves until a stop is requested. SIGINT and SIGTERM are blocked outside the wait, so
+  // a stop can never slip in between the check and the wait.
+  void run(const sigset_t& wait_mask) {
+    Micros last_request = now();
+    while (!stop_requested) {
+      send_due();
+      if (!options_.eeprom.empty() && ecu_.dirty() && now() - last_request > kSaveAfterIdle) save();
+
+      Micros wait = pending_.empty() ? kIdleWait : std::max<Micros>(0, pending_.front().at - now());
+      timespec timeout{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+      pollfd p{master_, POLLIN, 0};
+      int ready = ::ppoll(&p, 1, &timeout, &wait_mask);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        throw std::runtime_error(std::string("waiting for the line: ") + std::strerror(errno));
+      }
+      if (ready == 0) continue;
+      if (p.revents & POLLIN) {
+        receive();
+        last_request = now();
+      } else if (p.revents & (POLLHUP | POLLERR)) {
+        ::usleep(10'000);  // no client yet; our own slave descriptor keeps this short-lived
+      }
+    }
+  }
+
+  void save() {
+    ecusim::save_eeprom(options_.eeprom, ecu_.memory().image());
+    ecu_.mark_saved();
+  }
+
+ private:
+  static constexpr Micros kIdleWait = 500'000;
+  static constexpr Micros kSaveAfterIdle = 1'000'000;
+
+  Micros now() const { return monotonic_micros() - origin_; }
+
+  void receive() {
+    std::uint8_t buffer[256];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    const Micros at = now();
+    for (ssize_t i = 0; i < n; ++i) {
+      for (const ecusim::TimedByte& t : ecu_.receive(buffer[i], at)) {
+        auto where = std::upper_bound(pending_.begin(), pending_.end(), t.at,
+                                      [](Micros a, const ecusim::TimedByte& b) { return a < b.at; });
+        pending_.insert(where, t);
+      }
+    }
+  }
+
+  void send_due() {
+    const Micros at = now();
+    std::vector<std::uint8_t> chunk;
+    while (!pending_.empty() && pending_.front().at <= at) {
+      chunk.push_back(pending_.front().value);
+      pending_.pop_front();
+    }
+    std::size_t done = 0;
+    while (done < chunk.size()) {
+      ssize_t n = ::write(master_, chunk.data() + done, chunk.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // Nobody reads the line and its buffer is full: the bytes are lost, as on a wire.
+        if (tracer_)
+          tracer_->note(at, std::to_string(chunk.size() - done) + " reply bytes lost: the line is full");
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  const ecusim::app::Options& options_;
+  ecusim::Ecu& ecu_;
+  int master_;
+  Tracer* tracer_;
+  Micros origin_;
+  std::deque<ecusim::TimedByte> pending_;
+};
+
+int run(const ecusim::app::Options& options) {
+  ecusim::Memory memory(options.eeprom.empty() ? ecusim::factory_defaults()
+                                               : ecusim::load_eeprom(options.eeprom));
+
+  std::FILE* trace_out = nullptr;
+  if (options.trace) {
+    trace_out = options.trace_file.empty() ? stderr : std::fopen(options.trace_file.c_str(), "a");
+    if (!trace_out)
+      throw std::runtime_error("cannot open the trace file " + options.trace_file + ": " +
+                               std::strerror(errno));
+  }
+
+  sigset_t stop_signals, wait_mask;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &stop_signals, &wait_mask);
+  sigdelset(&wait_mask, SIGINT);
+  sigdelset(&wait_mask, SIGTERM);
+  struct sigaction action {};
+  action.sa_handler = request_stop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+
+  ecusim::app::PseudoTerminal pty;
+  if (!options.link.empty()) pty.link(options.link);
+
+  const Micros origin = monotonic_micros();
+  ecusim::Ecu ecu(options.ecu, memory);
+  Tracer tracer(trace_out);
+  if (trace_out) {
+    ecu.set_listener({[&tracer](const ecusim::Exchange& x, const std::vector<ecusim::TimedByte>& t) {
+                        tracer.exchange(x, t);
+                      },
+                      [&tracer](const ecusim::DroppedBytes& d) { tracer.dropped(d); }});
+  }
+
+  std::printf("%s\n", pty.slave_path().c_str());
+  std::fflush(stdout);
+
+  Server server(options, ecu, pty.master(), trace_out ? &tracer : nullptr, origin);
+  server.run(wait_mask);
+  if (!options.eeprom.empty()) server.save();
+  if (trace_out && trace_out != stderr) std::fclose(trace_out);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ecusim::app::Options options;
+  try {
+    options = ecusim::app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "ecu-sim: %s\nTry 'ecu-sim --help' for the options.\n", e.what());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(ecusim::app::usage().c_str(), stdout);
+    return 0;
+  }
+  try {
+    return run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ecu-sim: %s\n", e.what());
+    return 1;
+  }
+}

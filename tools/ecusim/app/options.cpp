@@ -1,0 +1,131 @@
+#include "options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#ifndef ZEL_CLIENTE
+#define ZEL_CLIENTE 0x5A
+#endif
+#ifndef ZEL_CLIENTE_UNIVERSALE
+#define ZEL_CLIENTE_UNIVERSALE 0xE7
+#endif
+
+namespace ecusim::app {
+
+namespace {
+
+// The configurator build's own and universal customer codes, fixed with the build.
+constexpr std::uint8_t kBuildOwnCode = ZEL_CLIENTE;
+constexpr std::uint8_t kBuildUniversalCode = ZEL_CLIENTE_UNIVERSALE;
+
+[[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
+
+unsigned long long whole_number(const std::string& option, const std::string& text, unsigned long long max) {
+  int base = 10;
+  std::string_view digits = text;
+  if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  unsigned long long value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
+    bad(option + ": '" + text + "' is not a whole number from 0 to " + std::to_string(max));
+  return value;
+}
+
+std::uint8_t customer_code(const std::string& text) {
+  if (text == "own") return kBuildOwnCode;
+  if (text == "universal") return kBuildUniversalCode;
+  return static_cast<std::uint8_t>(whole_number("--customer", text, 255));
+}
+
+}  // namespace
+
+std::string usage() {
+  return "Usage: ecu-sim [OPTION]...\n"
+         "Simulates the ECU on a pseudo-terminal. Prints the path of the terminal's slave side on\n"
+         "stdout, then serves until SIGINT or SIGTERM, saving the EEPROM file on the way out.\n"
+         "\n"
+         "  --customer CODE     identify as 'own' (the configurator's own customer code, the\n"
+         "                      default), 'universal', or any byte (0-255 or 0x00-0xFF)\n"
+         "  --eeprom FILE       keep settings and data memory in FILE (read at start; a missing\n"
+         "                      file means factory defaults)\n"
+         "  --fault SPEC        inject a fault, repeatable. SPEC is KIND=RATE (a probability per\n"
+         "                      request), KIND@N,N,... (the numbers of the requests it hits,\n"
+         "                      from 1) or both; slow takes :MS at the end (default 40).\n"
+         "                      KIND: silent, busy, wrong-status, bad-checksum, lost-byte,\n"
+         "                      stray-byte, slow. Example: --fault busy=0.1 --fault slow@5:60\n"
+         "  --seed N            seed of the rated faults (default 1): the same seed gives the\n"
+         "                      same faults for the same requests\n"
+         "  --paced             behave as on a real line: 10 bits a byte at the --baud rate\n"
+         "  --baud N            rate of --paced (default 4800)\n"
+         "  --reaction-us N     time from the end of a request to the reply (default 300)\n"
+         "  --trace             one line per frame on stderr: time, direction, bytes, meaning\n"
+         "  --trace-file FILE   the same into FILE\n"
+         "  --link PATH         also make PATH a symbolic link to the slave side\n"
+         "  --help              show this text\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+  Options o;
+  o.ecu.own_code = kBuildOwnCode;
+  o.ecu.customer_code = kBuildOwnCode;
+  unsigned long long baud = 4800;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inline_value;
+    if (std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      inline_value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) bad(name + " needs a value");
+      return args[++i];
+    };
+    auto flag = [&] {
+      if (inline_value) bad(name + " takes no value");
+    };
+
+    if (name == "--help") {
+      flag();
+      o.help = true;
+    } else if (name == "--customer") {
+      o.ecu.customer_code = customer_code(value());
+    } else if (name == "--eeprom") {
+      o.eeprom = value();
+      if (o.eeprom.empty()) bad("--eeprom needs a file name");
+    } else if (name == "--fault") {
+      o.ecu.faults.rules.push_back(parse_fault_rule(value()));
+    } else if (name == "--seed") {
+      o.ecu.faults.seed = whole_number(name, value(), ~0ull);
+    } else if (name == "--paced") {
+      flag();
+      o.ecu.timing.paced = true;
+    } else if (name == "--baud") {
+      baud = whole_number(name, value(), 115200);
+      if (baud < 50) bad("--baud: the rate must be from 50 to 115200");
+    } else if (name == "--reaction-us") {
+      o.ecu.timing.reaction = static_cast<Micros>(whole_number(name, value(), 10'000'000));
+    } else if (name == "--trace") {
+      flag();
+      o.trace = true;
+    } else if (name == "--trace-file") {
+      o.trace = true;
+      o.trace_file = value();
+    } else if (name == "--link") {
+      o.link = value();
+      if (o.link.empty()) bad("--link needs a path");
+    } else {
+      bad("unknown option '" + args[i] + "'");
+    }
+  }
+  // 10 bits a byte: start bit, 8 data bits, stop bit.
+  o.ecu.timing.byte_time = static_cast<Micros>((10'000'000 + baud - 1) / baud);
+  o.ecu.silence_limit = std::max<Micros>(o.ecu.silence_limit, 3 * o.ecu.timing.byte_time);
+  return o;
+}
+
+}  // namespace ecusim::app

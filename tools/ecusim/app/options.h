@@ -1,0 +1,25 @@
+#pragma once
+// The command line of ecu-sim.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ecusim/ecu.h"
+
+namespace ecusim::app {
+
+struct Options {
+  EcuConfig ecu;
+  std::string eeprom;  // empty: memory starts from factory defaults and is not kept
+  std::string link;    // empty: no symbolic link to the slave side
+  bool trace = false;
+  std::string trace_file;  // empty with trace: stderr
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command line.
+Options parse_options(const std::vector<std::string>& args);
+
+std::string usage();
+
+}  // namespace ecusim::app
