@@ -28,8 +28,8 @@ TerminalOptions byte_echo(int count, const std::string& before = "") {
 TEST(TerminalSession, CellsCarryCharacterColoursAndBoldWithDefaultsFlagged) {
   TerminalSession term(
       shell("printf '\\033[2;3H\\033[1;33mHI\\033[0m \\033[44;37mBLUE\\033[0m\\342\\224\\200X'; "
-            "printf '\\033[3;1H\\033[38;5;208mO\\033[0m'; sleep 5"));
-  ASSERT_TRUE(term.wait_for_text("X")) << term.dump();
+            "printf '\\033[3;1H\\033[38;5;208mO\\033[0m\\033[4;1HEND'; sleep 5"));
+  ASSERT_TRUE(term.wait_for_text("END")) << term.dump();
   Cell h = term.cell(3, 2);
   EXPECT_EQ(h.ch, U'H');
   EXPECT_EQ(h.foreground, 3);

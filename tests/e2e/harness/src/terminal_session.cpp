@@ -189,8 +189,8 @@ bool TerminalSession::wait_until(const std::function<bool()>& condition,
   auto deadline = std::chrono::steady_clock::now() + timeout.value_or(state_->default_timeout);
   for (;;) {
     if (condition()) return true;
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Rounded up, so that the wait never gives up before its deadline.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) return false;
     if (!pump(std::min(left, 10ms))) return condition();
   }
