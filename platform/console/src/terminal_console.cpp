@@ -66,11 +66,21 @@ void install_signal_handlers() {
   action.sa_handler = restore_and_die;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : kFatalSignals) {
+    struct sigaction before {};
+    sigaction(signal_number, nullptr, &before);
+    // A signal the program was started with ignored (nohup, a background job) stays ignored.
+    if (before.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
 void remove_signal_handlers() {
-  for (int signal_number : kFatalSignals) std::signal(signal_number, SIG_DFL);
+  for (int signal_number : kFatalSignals) {
+    struct sigaction current {};
+    sigaction(signal_number, nullptr, &current);
+    if (current.sa_handler == restore_and_die) std::signal(signal_number, SIG_DFL);
+  }
 }
 
 // The strings that leave attributes, cursor, keypad mode and the alternate screen as they

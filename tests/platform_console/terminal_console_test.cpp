@@ -1,0 +1,191 @@
+// The terminal console for real: terminal_probe runs on a pseudo-terminal, the test sends
+// keys and reads what reaches the terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+// The characters a terminal would show, without escape sequences and control codes.
+std::string printable(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char ch = raw[i];
+    if (ch != '\x1b') {
+      if (static_cast<unsigned char>(ch) >= ' ') text += ch;
+      continue;
+    }
+    if (++i >= raw.size()) break;
+    if (raw[i] == '[') {  // control sequence: parameters up to a final byte
+      while (++i < raw.size() && (raw[i] < '@' || raw[i] > '~')) {
+      }
+    } else if (raw[i] == '(' || raw[i] == ')') {
+      ++i;  // character set designation
+    }
+  }
+  return text;
+}
+
+class TerminalProbe {
+ public:
+  TerminalProbe(unsigned short rows, unsigned short columns, bool ignore_hang_up = false) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (ignore_hang_up) signal(SIGHUP, SIG_IGN);
+      execl(TERMINAL_PROBE, TERMINAL_PROBE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~TerminalProbe() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  TerminalProbe(const TerminalProbe&) = delete;
+  TerminalProbe& operator=(const TerminalProbe&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  void resize(unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(master_, TIOCSWINSZ, &size);
+    kill(pid_, SIGWINCH);
+  }
+
+  // Reads the terminal output until `text` has appeared in it (escape sequences and
+  // control codes left out) after the first `from` bytes; false after 5 s.
+  bool wait_for(const std::string& text, std::size_t from = 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (printable(output_.substr(from)).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !drain(20)) return false;
+    }
+    return true;
+  }
+  // Takes what the terminal has written, waiting up to `ms` for it. False once it hung up.
+  bool drain(int ms) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, ms) <= 0) return true;
+    char buffer[4096];
+    ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
+    return got > 0 || !(ready.revents & POLLHUP);
+  }
+  const std::string& output() const { return output_; }
+
+  // Exit status, or 128 + the signal that ended the probe; -1 if it did not end in 5 s.
+  int wait_for_end() {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+      }
+      if (master_ >= 0) drain(10);  // the probe must not block on a full terminal
+      usleep(10'000);
+    }
+    return -1;
+  }
+  pid_t pid() const { return pid_; }
+  int master() const { return master_; }
+  void close_master() {
+    close(master_);
+    master_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+};
+
+TEST(TerminalConsole, KeysReachTheProgramAsDosCodes) {
+  TerminalProbe probe(25, 80);
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for("READY"));
+  const std::pair<const char*, const char*> keys[] = {
+      {"\x1b[A", "codes 0 72."},  // the normal and the keypad form of the arrows
+      {"\x1bOB", "codes 0 80."},  {"\x1bOP", "codes 0 59."}, {"\x1b[3~", "codes 0 83."},
+      {"\x1b[5~", "codes 0 73."}, {"\x1b[H", "codes 0 71."}, {"\x7f", "codes 8."},
+      {"\b", "codes 8."},         {"\r", "codes 13."},       {"\x1b", "codes 27."},
+      {"z", "codes 122."},
+  };
+  for (const auto& [sent, shown] : keys) {
+    std::size_t from = probe.output().size();
+    probe.send(sent);
+    EXPECT_TRUE(probe.wait_for(shown, from)) << "sent " << testing::PrintToString(std::string(sent));
+  }
+  probe.send("q");
+  EXPECT_EQ(probe.wait_for_end(), 0);
+}
+
+TEST(TerminalConsole, EachToneRingsTheBellOnce) {
+  TerminalProbe probe(25, 80);
+  ASSERT_TRUE(probe.wait_for("READY"));
+  std::size_t from = probe.output().size();
+  probe.send("b");
+  ASSERT_TRUE(probe.wait_for("TONES DONE", from));
+  std::string during = probe.output().substr(from);
+  EXPECT_EQ(std::count(during.begin(), during.end(), '\a'), 2);
+}
+
+TEST(TerminalConsole, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  TerminalProbe probe(20, 60);
+  ASSERT_TRUE(probe.wait_for("Terminal too small: 80 x 25 needed, now 60 x 20."));
+  EXPECT_EQ(probe.output().find("READY"), std::string::npos);
+  probe.send("x");  // keys keep reaching the program meanwhile
+  std::size_t from = probe.output().size();
+  probe.resize(30, 100);
+  EXPECT_TRUE(probe.wait_for("READY", from));
+  EXPECT_TRUE(probe.wait_for("codes 120.", from));
+}
+
+TEST(TerminalConsole, FatalSignalRestoresTheTerminalAndEndsWithTheSignal) {
+  TerminalProbe probe(25, 80);
+  ASSERT_TRUE(probe.wait_for("READY"));
+  termios during{};
+  ASSERT_EQ(tcgetattr(probe.master(), &during), 0);
+  EXPECT_FALSE(during.c_lflag & ECHO);
+  std::size_t from = probe.output().size();
+  kill(probe.pid(), SIGTERM);
+  EXPECT_EQ(probe.wait_for_end(), 128 + SIGTERM);
+  termios after{};
+  ASSERT_EQ(tcgetattr(probe.master(), &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  std::string restore = probe.output().substr(from);
+  EXPECT_NE(restore.find("\x1b[?1049l"), std::string::npos) << "alternate screen left";
+  EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+}
+
+TEST(TerminalConsole, HangUpWhileWaitingForAKeyEndsWithStatusOne) {
+  // Started with the hang-up signal ignored, the probe meets the hang-up as a failed read.
+  TerminalProbe probe(25, 80, true);
+  ASSERT_TRUE(probe.wait_for("READY"));
+  probe.close_master();
+  EXPECT_EQ(probe.wait_for_end(), 1);
+}
+
+}  // namespace

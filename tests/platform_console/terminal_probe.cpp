@@ -1,0 +1,34 @@
+// A small program on the terminal console, driven by terminal_console_test: it shows
+// "READY", then writes the codes of each key it reads on a row of its own ("codes 0 72."
+// for the up arrow), plays two tones on "b" and ends on "q".
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "platform/terminal_console.h"
+#include "platform/timing.h"
+
+int main() {
+  platform::start_terminal_console();
+  textcolor(15);
+  gotoxy(1, 1);
+  cprintf("READY");
+  int row = 3;
+  for (;;) {
+    int code = getch();
+    gotoxy(1, row);
+    cprintf("codes %d", code);
+    while (kbhit()) cprintf(" %d", getch());  // the scan code of an extended key
+    cprintf(".");
+    row = row < 24 ? row + 1 : 3;
+    if (code == 'q') return 0;
+    if (code == 'b') {
+      sound(440);
+      delay(50);
+      nosound();
+      sound(880);
+      delay(50);
+      nosound();
+      gotoxy(40, 1);
+      cprintf("TONES DONE");
+    }
+  }
+}
