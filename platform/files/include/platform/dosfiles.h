@@ -23,6 +23,7 @@
 // Attributes: directories carry kDirectory; regular files carry kArchive, plus kReadOnly when the
 // host file has no owner write permission. A read-only file cannot be opened for writing or
 // deleted, whoever runs the program.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -65,10 +66,6 @@ struct DirEntry {
   std::uint16_t time = 0;  // DOS packed time: hour<<11 | minute<<5 | second/2
 };
 
-struct FindData;
-Error find_first(std::string_view pattern, std::uint8_t mask, FindData& found);
-Error find_next(FindData& found);
-
 // The entry a search has reached, and the matches it has still to return.
 struct FindData : DirEntry {
  private:
@@ -100,7 +97,8 @@ Error change_directory(std::string_view path);
 // Makes a directory; access_denied when the name already exists, as DOS reports it.
 Error make_directory(std::string_view path);
 
-// Creates an empty file that must not exist yet (file_exists when it does) and closes it.
+// Creates an empty file that must not exist yet (file_exists when it does, access_denied when
+// the name is a directory) and closes it.
 Error create_new_file(std::string_view path);
 // Opens a file with a C mode ("rb", "r+b", "w+b", "at", ...). Binary modes pass bytes unchanged;
 // text modes (no 'b') write each "\n" as "\r\n" and read "\r\n" as "\n" up to a Ctrl-Z, as DOS
