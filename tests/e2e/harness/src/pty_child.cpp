@@ -20,7 +20,7 @@ namespace {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// The test's environment with the spec's variables on top, as "NAME=value" strings.
+// The test's environment with the child's own variables on top, as "NAME=value" strings.
 std::vector<std::string> child_environment(const ChildSpec& spec) {
   std::map<std::string, std::string> merged;
   for (char** entry = environ; *entry != nullptr; ++entry) {
