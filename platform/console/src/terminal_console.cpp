@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -33,12 +34,13 @@ namespace {
 // Filled in before the terminal is taken over; the handler reads it and makes only
 // async-signal-safe calls.
 struct EmergencyRestore {
-  std::array<char, 512> sequence{};  // the terminfo strings that undo what curses set up
-  std::size_t length = 0;
+  std::array<char, 512> sequence{};     // the terminfo strings that undo what curses set up
+  std::atomic<std::size_t> length = 0;  // 0 once the terminal is restored the ordinary way
   termios original{};
   bool have_original = false;
 };
 EmergencyRestore emergency;
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "read from a signal handler");
 
 constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
