@@ -85,14 +85,14 @@ class Simulator {
   // Waits for the program to end; its exit status, or -1 when it is still running.
   int wait(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     const auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
+    do {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return status_;
       }
       ::usleep(5000);
-    }
+    } while (Clock::now() < end);
     return -1;
   }
   void stop() { ::kill(pid_, SIGTERM); }
@@ -202,6 +202,21 @@ TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
     EXPECT_EQ(sim.wait(), 0);
   }
   EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 58);
+  fs::remove_all(dir);
+}
+
+TEST(EcuSimProgram, SavesTheEepromOnceTheLineIsQuiet) {
+  const fs::path dir = scratch_dir();
+  const fs::path eeprom = dir / "eeprom.txt";
+  Simulator sim({"--eeprom", eeprom.string()});
+  Client pc(sim.slave_path());
+  EXPECT_EQ(pc.ask({8, 204, 20, 232}, 2), (Bytes{130, 130}));
+  // Saved about a second after the last request, while the simulator keeps running.
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  while (!fs::exists(eeprom) && Clock::now() < end) ::usleep(20'000);
+  ASSERT_TRUE(fs::exists(eeprom));
+  EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20);
+  EXPECT_EQ(sim.wait(std::chrono::milliseconds(0)), -1) << "still serving";
   fs::remove_all(dir);
 }
 

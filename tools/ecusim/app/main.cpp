@@ -65,6 +65,9 @@ class Server {
     Micros last_request = now();
     while (!stop_requested) {
       send_due();
+      // Keep the engine running between requests, so that a request never waits for it to
+      // catch up on a long pause.
+      ecu_.live_values(now());
       if (!options_.eeprom.empty() && ecu_.dirty() && now() - last_request > kSaveAfterIdle) save();
 
       Micros wait = pending_.empty() ? kIdleWait : std::max<Micros>(0, pending_.front().at - now());
@@ -91,7 +94,7 @@ class Server {
   }
 
  private:
-  static constexpr Micros kIdleWait = 500'000;
+  static constexpr Micros kIdleWait = 50'000;
   static constexpr Micros kSaveAfterIdle = 1'000'000;
 
   Micros now() const { return monotonic_micros() - origin_; }
