@@ -1,0 +1,96 @@
+#pragma once
+// The PC the serial driver runs on: the I/O bus, the 8259, the interrupt flag and vectors,
+// and a UART on each serial port that has a line behind it. The global port functions of
+// ports.h act on the current machine: the innermost PcMachine alive (tests), or the one
+// start_pc_hardware() made (programs).
+//
+// Test use, on the virtual clock (install the clock with ScopedClock too, so that port
+// accesses advance it):
+//   platform::VirtualClock clock;
+//   platform::ScopedClock scoped(clock);
+//   platform::PcMachine machine(clock);
+//   machine.attach(0, ecu);            // COM1 wired to a LinePeer; COM2 stays absent
+//   ... run the driver ..., then assert on machine.uart(0) and machine.pic()
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/board.h"
+#include "platform/clock.h"
+#include "platform/interrupt_unit.h"
+#include "platform/io_bus.h"
+#include "platform/line.h"
+#include "platform/pic8259.h"
+#include "platform/uart8250.h"
+#include "platform/virtual_line.h"
+
+namespace platform {
+
+struct SerialPort {
+  std::uint16_t base;
+  int irq;
+  int vector;
+};
+// COM1 and COM2.
+constexpr std::array<SerialPort, 2> kSerialPorts{{{0x3F8, 4, 0x0C}, {0x2F8, 3, 0x0B}}};
+
+class MachineBoard;
+
+class PcMachine {
+ public:
+  // A machine on the virtual clock: one thread, interrupts delivered from clock events.
+  explicit PcMachine(VirtualClock& clock);
+  // A machine in real time: an interrupt thread delivers the UARTs' requests.
+  PcMachine();
+  // Stops interrupt-driven operation (see stop) and makes the previous machine current.
+  ~PcMachine();
+  PcMachine(const PcMachine&) = delete;
+  PcMachine& operator=(const PcMachine&) = delete;
+
+  // Wires serial port `index` (0 = COM1, 1 = COM2) to an in-process peer over a virtual
+  // line. Only on a machine made on the virtual clock.
+  VirtualLine& attach(int index, LinePeer& peer);
+  // Wires serial port `index` to a host line, which the machine then owns.
+  void attach(int index, std::unique_ptr<HostLine> line);
+
+  // The UART of port `index`, or nullptr when the port has nothing behind it.
+  Uart8250* uart(int index);
+  HostLine* line(int index);
+  Pic8259& pic() { return pic_; }
+  InterruptUnit& cpu() { return cpu_; }
+  IoBus& bus() { return bus_; }
+
+  // Ends interrupt-driven operation: IER cleared, the serial IRQs masked again, the serial
+  // vectors back to no handler (as the machine started), the lines closed (bridge threads
+  // joined, device settings restored). Port accesses keep working afterwards, with nothing
+  // on the wire. Idempotent.
+  void stop();
+
+  // The machine the port functions act on.
+  static PcMachine& current();
+
+ private:
+  PcMachine(std::unique_ptr<MachineBoard> board, InterruptUnit::Mode mode);
+  void attach_uart(int index, std::unique_ptr<HostLine> line);
+
+  std::unique_ptr<MachineBoard> board_;
+  Pic8259 pic_;
+  InterruptUnit cpu_;
+  IoBus bus_;
+  VirtualClock* clock_ = nullptr;
+  std::array<std::unique_ptr<Uart8250>, kSerialPorts.size()> uarts_;
+  std::array<std::unique_ptr<HostLine>, kSerialPorts.size()> lines_;
+  bool stopped_ = false;
+  PcMachine* previous_;
+};
+
+// For the programs, once at start: makes the real-time machine and opens the device named by
+// ZEL_COM1 (default /dev/ttyS0) behind the first port and ZEL_COM2 (default /dev/ttyS1)
+// behind the second. A device that is missing or cannot be opened leaves its port empty;
+// the reason is printed on stderr when the program ends. Interrupt-driven operation is
+// stopped by a program cleanup. Call it before the console starts, so that the reasons
+// come after the terminal has been restored.
+PcMachine& start_pc_hardware();
+
+}  // namespace platform

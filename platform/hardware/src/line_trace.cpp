@@ -1,0 +1,34 @@
+#include "platform/line_trace.h"
+
+#include <cinttypes>
+#include <cstdlib>
+
+namespace platform {
+
+LineTrace* LineTrace::from_environment() {
+  static LineTrace* trace = []() -> LineTrace* {
+    const char* path = std::getenv("ZEL_TRACE");
+    if (!path || !*path) return nullptr;
+    auto* opened = new LineTrace(path);  // kept for the whole program: lines may trace until exit
+    if (opened->is_open()) return opened;
+    delete opened;
+    return nullptr;
+  }();
+  return trace;
+}
+
+LineTrace::LineTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+LineTrace::~LineTrace() {
+  if (file_) std::fclose(file_);
+}
+
+void LineTrace::record(const std::string& device, Direction direction, std::uint8_t byte) {
+  if (!file_) return;
+  std::lock_guard lock(mutex_);
+  std::fprintf(file_, "%" PRId64 " %s %s %02X\n", clock_.now() / 1000, device.c_str(),
+               direction == Direction::in ? "in" : "out", byte);
+  std::fflush(file_);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/pc_machine.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "machine_board.h"
+
+namespace platform {
+
+namespace {
+std::atomic<PcMachine*> current_machine{nullptr};
+
+std::size_t slot_of(int index) {
+  if (index < 0 || index >= static_cast<int>(kSerialPorts.size())) {
+    throw std::out_of_range("no such serial port");
+  }
+  return static_cast<std::size_t>(index);
+}
+}  // namespace
+
+PcMachine::PcMachine(std::unique_ptr<MachineBoard> board, InterruptUnit::Mode mode)
+    : board_(std::move(board)), pic_(*board_), cpu_(pic_, mode), previous_(current_machine.load()) {
+  bus_.attach(pic::kCommandPort, 2, pic_);
+  board_->bind(pic_, cpu_);
+  current_machine.store(this);
+}
+
+PcMachine::PcMachine(VirtualClock& clock)
+    : PcMachine(make_virtual_board(clock), InterruptUnit::Mode::single_thread) {
+  clock_ = &clock;
+}
+
+PcMachine::PcMachine() : PcMachine(make_real_time_board(), InterruptUnit::Mode::threaded) {}
+
+PcMachine::~PcMachine() {
+  stop();
+  for (auto& uart : uarts_) {
+    if (uart) bus_.detach(*uart);
+  }
+  if (current_machine.load() == this) current_machine.store(previous_);
+}
+
+PcMachine& PcMachine::current() {
+  if (PcMachine* machine = current_machine.load()) return *machine;
+  // No machine was made: a bare PC with nothing on its serial ports, for the program's life.
+  static PcMachine* bare = new PcMachine();
+  return *bare;
+}
+
+VirtualLine& PcMachine::attach(int index, LinePeer& peer) {
+  if (!clock_) throw std::logic_error("a virtual line needs a machine on the virtual clock");
+  auto line = std::make_unique<VirtualLine>(*clock_, peer);
+  VirtualLine& ref = *line;
+  attach_uart(index, std::move(line));
+  return ref;
+}
+
+void PcMachine::attach(int index, std::unique_ptr<HostLine> line) { attach_uart(index, std::move(line)); }
+
+void PcMachine::attach_uart(int index, std::unique_ptr<HostLine> line) {
+  std::size_t slot = slot_of(index);
+  const SerialPort& port = kSerialPorts[slot];
+  if (uarts_[slot]) throw std::logic_error("serial port already attached");
+  uarts_[slot] = std::make_unique<Uart8250>(*board_, pic_, port.irq);
+  lines_[slot] = std::move(line);
+  uarts_[slot]->connect(lines_[slot].get());
+  bus_.attach(port.base, uart::kRegisterCount, *uarts_[slot]);
+}
+
+Uart8250* PcMachine::uart(int index) { return uarts_[slot_of(index)].get(); }
+
+HostLine* PcMachine::line(int index) { return lines_[slot_of(index)].get(); }
+
+void PcMachine::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  bool held = cpu_.held_by_this_thread();
+  if (!held) cpu_.disable();
+  for (const SerialPort& port : kSerialPorts) {
+    pic_.mask(port.irq);
+    cpu_.setvect(port.vector, nullptr);
+  }
+  for (auto& uart : uarts_) {
+    if (!uart) continue;
+    uart->disable_interrupts();
+    uart->connect(nullptr);
+  }
+  if (!held) cpu_.enable();
+  board_->halt();
+  for (auto& line : lines_) line.reset();
+}
+
+}  // namespace platform

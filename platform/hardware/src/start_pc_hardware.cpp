@@ -1,0 +1,55 @@
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/pc_machine.h"
+#include "platform/program.h"
+#include "platform/termios_line.h"
+
+namespace platform {
+
+namespace {
+
+struct PortDevice {
+  const char* port;
+  const char* variable;
+  const char* fallback;
+};
+constexpr PortDevice kDevices[] = {{"COM1", "ZEL_COM1", "/dev/ttyS0"}, {"COM2", "ZEL_COM2", "/dev/ttyS1"}};
+
+PcMachine* program_machine = nullptr;
+std::vector<std::string> absent_ports;
+
+// Runs at exit, after the program's cleanups have restored the terminal, so the reasons are
+// the last thing the user sees. Stopping again here covers a program that returns from main.
+void stop_and_report() {
+  program_machine->stop();
+  for (const std::string& reason : absent_ports) std::fprintf(stderr, "%s\n", reason.c_str());
+}
+
+}  // namespace
+
+PcMachine& start_pc_hardware() {
+  if (program_machine) return *program_machine;
+  program_machine = new PcMachine();  // lives until the process ends; stop() ends its threads
+  for (int index = 0; index < static_cast<int>(std::size(kDevices)); ++index) {
+    const PortDevice& device = kDevices[index];
+    const char* named = std::getenv(device.variable);
+    std::string path = named ? named : device.fallback;
+    try {
+      program_machine->attach(index, std::make_unique<TermiosLine>(path));
+    } catch (const std::exception& e) {
+      absent_ports.push_back(std::string(device.port) + " not available: " + e.what());
+    }
+  }
+  PcMachine* machine = program_machine;
+  add_cleanup([machine] { machine->stop(); });
+  std::atexit(stop_and_report);
+  return *program_machine;
+}
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/uart8250.h"
+
+#include "platform/pic8259.h"
+
+namespace platform {
+
+using namespace uart;
+
+LineSettings settings_of(std::uint16_t divisor, std::uint8_t lcr) {
+  // A divisor of 0 counts the full 16 bits on the chip.
+  unsigned counted = divisor ? divisor : 65536u;
+  LineSettings s;
+  s.baud = kClockBaud / counted;
+  s.data_bits = 5 + (lcr & kLcrWordLength);
+  s.stop_bits = (lcr & kLcrTwoStopBits) ? 2 : 1;
+  if (!(lcr & kLcrParityEnable)) {
+    s.parity = 'N';
+  } else if (lcr & kLcrStickParity) {
+    s.parity = (lcr & kLcrEvenParity) ? 'S' : 'M';  // stick parity: the bit is the inverse of EPS
+  } else {
+    s.parity = (lcr & kLcrEvenParity) ? 'E' : 'O';
+  }
+  return s;
+}
+
+Uart8250::Uart8250(Board& board, Pic8259& pic, int irq)
+    : board_(board), pic_(pic), irq_(irq), applied_(settings_of(divisor(), lcr_)) {}
+
+Uart8250::~Uart8250() {
+  std::lock_guard lock(mutex_);
+  if (shift_timer_) board_.cancel(shift_timer_);
+}
+
+void Uart8250::connect(HostLine* line) {
+  std::lock_guard lock(mutex_);
+  if (line_) line_->set_receiver(nullptr);
+  line_ = line;
+  if (!line_) return;
+  line_->set_receiver([this](std::uint8_t byte, std::uint8_t errors) { receive(byte, errors); });
+  line_->apply(applied_);
+  line_->set_modem_lines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+}
+
+std::uint8_t Uart8250::read(std::uint16_t offset) {
+  std::uint8_t value;
+  {
+    std::lock_guard lock(mutex_);
+    value = read_locked(offset);
+  }
+  board_.check_interrupts();
+  return value;
+}
+
+void Uart8250::write(std::uint16_t offset, std::uint8_t value) {
+  {
+    std::lock_guard lock(mutex_);
+    write_locked(offset, value);
+  }
+  board_.check_interrupts();
+}
+
+std::uint8_t Uart8250::read_locked(std::uint16_t offset) {
+  bool dlab = lcr_ & kLcrDlab;
+  switch (offset) {
+    case kRbrThrDll:
+      if (dlab) return dll_;
+      lsr_ = static_cast<std::uint8_t>(lsr_ & ~kLsrDataReady);
+      update_irq_locked();
+      return rbr_;
+    case kIerDlm:
+      return dlab ? dlm_ : ier_;
+    case kIir: {
+      std::uint8_t value = iir_;
+      // Reading IIR while it reports the transmitter takes that interrupt.
+      if (value == kIirTransmitterEmpty) {
+        thre_pending_ = false;
+        update_irq_locked();
+      }
+      return value;
+    }
+    case kLcr:
+      return lcr_;
+    case kMcr:
+      return mcr_;
+    case kLsr: {
+      std::uint8_t value = lsr_;
+      lsr_ = static_cast<std::uint8_t>(lsr_ & ~kLsrErrors);
+      update_irq_locked();
+      return value;
+    }
+    case kMsr: {
+      std::uint8_t value = msr_;
+      msr_ = static_cast<std::uint8_t>(msr_ & ~kMsrDeltas);
+      update_irq_locked();
+      return value;
+    }
+    default:
+      return scr_;
+  }
+}
+
+void Uart8250::write_locked(std::uint16_t offset, std::uint8_t value) {
+  bool dlab = lcr_ & kLcrDlab;
+  switch (offset) {
+    case kRbrThrDll:
+      if (dlab) {
+        dll_ = value;
+        settings_changed_locked();
+      } else {
+        transmit_locked(value);
+      }
+      break;
+    case kIerDlm:
+      if (dlab) {
+        dlm_ = value;
+        settings_changed_locked();
+      } else {
+        write_ier_locked(value);
+      }
+      break;
+    case kLcr:
+      lcr_ = value;
+      settings_changed_locked();
+      break;
+    case kMcr: {
+      std::uint8_t changed = static_cast<std::uint8_t>((mcr_ ^ value) & kMcrWritable);
+      mcr_ = static_cast<std::uint8_t>(value & kMcrWritable);
+      if (changed & (kMcrDtr | kMcrRts)) modem_lines_changed_locked();
+      update_irq_locked();
+      break;
+    }
+    case kScr:
+      scr_ = value;
+      break;
+    default:
+      break;  // IIR, LSR and MSR are read-only on the 8250
+  }
+}
+
+void Uart8250::write_ier_locked(std::uint8_t value) {
+  std::uint8_t enabled = static_cast<std::uint8_t>(value & kIerWritable);
+  std::uint8_t changed = static_cast<std::uint8_t>(ier_ ^ enabled);
+  ier_ = enabled;
+  // Enabling the transmitter interrupt while the holding register is empty raises it at
+  // once; the serial drivers of the period count on this to start a transmission.
+  if (changed & kIerTransmitterEmpty) {
+    thre_pending_ = (ier_ & kIerTransmitterEmpty) && (lsr_ & kLsrThrEmpty);
+  }
+  update_irq_locked();
+}
+
+void Uart8250::transmit_locked(std::uint8_t byte) {
+  thre_pending_ = false;  // writing THR takes a pending transmitter interrupt
+  if (shifting_) {
+    // The chip overwrites its holding register; the byte goes out after the current one.
+    holding_ = byte;
+    holding_full_ = true;
+  } else {
+    shifting_ = true;
+    lsr_ = static_cast<std::uint8_t>(lsr_ & ~(kLsrThrEmpty | kLsrTransmitterEmpty));
+    if (line_) line_->write(byte);
+    shift_timer_ = board_.after(character_time(applied_), [this] { transmit_done(); });
+  }
+  update_irq_locked();
+}
+
+void Uart8250::transmit_done() {
+  {
+    std::lock_guard lock(mutex_);
+    shift_timer_ = 0;
+    if (holding_full_) {
+      holding_full_ = false;
+      if (line_) line_->write(holding_);
+      shift_timer_ = board_.after(character_time(applied_), [this] { transmit_done(); });
+    } else {
+      shifting_ = false;
+      lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrThrEmpty | kLsrTransmitterEmpty);
+      thre_pending_ = true;
+    }
+    update_irq_locked();
+  }
+  board_.check_interrupts();
+}
+
+void Uart8250::disable_interrupts() {
+  {
+    std::lock_guard lock(mutex_);
+    write_ier_locked(0);
+  }
+  board_.check_interrupts();
+}
+
+void Uart8250::receive(std::uint8_t byte, std::uint8_t errors) {
+  {
+    std::lock_guard lock(mutex_);
+    // A byte arriving before the previous one was read overwrites it.
+    if (lsr_ & kLsrDataReady) lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrOverrun);
+    rbr_ = byte;
+    lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrDataReady | (errors & kLsrErrors));
+    update_irq_locked();
+  }
+  board_.check_interrupts();
+}
+
+void Uart8250::settings_changed_locked() {
+  LineSettings now = settings_of(divisor(), lcr_);
+  if (now == applied_) return;
+  applied_ = now;
+  if (line_) line_->apply(applied_);
+}
+
+void Uart8250::modem_lines_changed_locked() {
+  if (line_) line_->set_modem_lines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+}
+
+void Uart8250::update_irq_locked() {
+  if ((ier_ & kIerLineStatus) && (lsr_ & kLsrErrors)) {
+    iir_ = kIirLineStatus;
+  } else if ((ier_ & kIerReceivedData) && (lsr_ & kLsrDataReady)) {
+    iir_ = kIirReceivedData;
+  } else if ((ier_ & kIerTransmitterEmpty) && thre_pending_) {
+    iir_ = kIirTransmitterEmpty;
+  } else if ((ier_ & kIerModemStatus) && (msr_ & kMsrDeltas)) {
+    iir_ = kIirModemStatus;
+  } else {
+    iir_ = kIirNoInterrupt;
+  }
+  // OUT2 is wired as the enable of the interrupt output's driver to the bus.
+  bool up = iir_ != kIirNoInterrupt && (mcr_ & kMcrOut2);
+  if (up != irq_up_) {
+    irq_up_ = up;
+    pic_.set_line(irq_, up);
+  }
+}
+
+LineSettings Uart8250::settings() const {
+  std::lock_guard lock(mutex_);
+  return applied_;
+}
+std::uint8_t Uart8250::peek_lsr() const {
+  std::lock_guard lock(mutex_);
+  return lsr_;
+}
+std::uint8_t Uart8250::peek_ier() const {
+  std::lock_guard lock(mutex_);
+  return ier_;
+}
+std::uint8_t Uart8250::peek_mcr() const {
+  std::lock_guard lock(mutex_);
+  return mcr_;
+}
+std::uint8_t Uart8250::peek_iir() const {
+  std::lock_guard lock(mutex_);
+  return iir_;
+}
+bool Uart8250::irq_line() const {
+  std::lock_guard lock(mutex_);
+  return irq_up_;
+}
+
+}  // namespace platform
