@@ -1,0 +1,169 @@
+// The host line on a real pseudo-terminal: settings, pacing, modem lines, hang-up, restore.
+#include "platform/termios_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+
+#include "pty_pair.h"
+
+namespace {
+
+using hardware_test::eventually;
+using hardware_test::PtyPair;
+using platform::LineSettings;
+using Steady = std::chrono::steady_clock;
+
+struct Received {
+  std::mutex mutex;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Steady::time_point> times;
+
+  platform::HostLine::Receiver receiver() {
+    return [this](std::uint8_t b, std::uint8_t) {
+      std::lock_guard lock(mutex);
+      bytes.push_back(b);
+      times.push_back(Steady::now());
+    };
+  }
+  std::size_t size() {
+    std::lock_guard lock(mutex);
+    return bytes.size();
+  }
+};
+
+TEST(TermiosLineOpen, MissingDeviceOrNonTerminalIsAnErrorNamingTheDevice) {
+  try {
+    platform::TermiosLine line("/nonexistent/zel-port");
+    FAIL() << "opened a missing device";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ENOENT);
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/zel-port"), std::string::npos);
+  }
+  char path[] = "/tmp/zel-not-a-tty-XXXXXX";
+  int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_THROW(platform::TermiosLine line(path), std::system_error);
+  ::close(fd);
+  ::unlink(path);
+}
+
+TEST(TermiosLineSettings, LineSettingsBecomeTheSlavesTermios) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  termios t = pty.slave_settings();
+  EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), 0u) << "raw before any byte";
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  EXPECT_EQ(t.c_cc[VMIN], 0);
+  EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL), tcflag_t{CREAD | CLOCAL});
+
+  line.apply(LineSettings{4800, 8, 'N', 1});
+  t = pty.slave_settings();
+  EXPECT_EQ(cfgetospeed(&t), speed_t{B4800});
+  EXPECT_EQ(cfgetispeed(&t), speed_t{B4800});
+  EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t{CS8});
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
+
+  line.apply(LineSettings{1200, 7, 'O', 2});
+  t = pty.slave_settings();
+  EXPECT_EQ(cfgetospeed(&t), speed_t{B1200});
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  // A pty keeps neither parity nor 7-bit characters; a real port does.
+  tcflag_t size = t.c_cflag & CSIZE;
+  EXPECT_TRUE(size == CS7 || size == CS8);
+  if (t.c_cflag & PARENB) {
+    EXPECT_TRUE(t.c_cflag & PARODD);
+  }
+
+  line.apply(LineSettings{7200, 8, 'N', 1});
+  t = pty.slave_settings();
+  EXPECT_EQ(cfgetospeed(&t), speed_t{B4800}) << "a rate between standard ones takes the lower";
+}
+
+TEST(TermiosLineSettings, OriginalSettingsComeBackOnClose) {
+  PtyPair pty;
+  termios before = pty.slave_settings();
+  ASSERT_TRUE(before.c_lflag & ECHO) << "a fresh slave is cooked";
+  {
+    platform::TermiosLine line(pty.slave());
+    line.apply(LineSettings{4800, 8, 'N', 1});
+    ASSERT_FALSE(pty.slave_settings().c_lflag & ECHO);
+  }
+  termios after = pty.slave_settings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+TEST(TermiosLineBytes, BurstFromThePtyIsHandedOverOnePerCharacterTimeInOrder) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  LineSettings s{9600, 8, 'N', 1};
+  line.apply(s);
+  Received got;
+  line.set_receiver(got.receiver());
+  std::vector<std::uint8_t> burst;
+  for (int i = 0; i < 40; ++i) burst.push_back(static_cast<std::uint8_t>(i * 7));
+  Steady::time_point sent = Steady::now();
+  pty.write(burst);
+  ASSERT_TRUE(eventually([&] { return got.size() == burst.size(); }));
+  std::lock_guard lock(got.mutex);
+  EXPECT_EQ(got.bytes, burst);
+  auto ct = std::chrono::microseconds(platform::character_time(s));
+  EXPECT_GE(got.times.back() - sent, (burst.size() - 1) * ct);
+  int close_pairs = 0;
+  for (std::size_t i = 1; i < got.times.size(); ++i) {
+    if (got.times[i] - got.times[i - 1] < ct / 2) ++close_pairs;
+  }
+  EXPECT_EQ(close_pairs, 0) << "bytes handed over faster than the line could carry them";
+}
+
+TEST(TermiosLineBytes, WrittenBytesReachTheFarEnd) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  line.apply(LineSettings{4800, 8, 'N', 1});
+  for (std::uint8_t b : std::vector<std::uint8_t>{0x0A, 0x0A, 0x0D, 0xFF, 0x00}) line.write(b);
+  EXPECT_EQ(pty.read(5, std::chrono::milliseconds(2000)),
+            (std::vector<std::uint8_t>{0x0A, 0x0A, 0x0D, 0xFF, 0x00}))
+      << "raw: no CR/LF translation";
+}
+
+TEST(TermiosLineBytes, PtyHasNoModemLinesAndThatIsNoError) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  line.set_modem_lines(true, true);
+  EXPECT_FALSE(line.has_modem_lines());
+  EXPECT_FALSE(line.silent());
+  line.write(0x42);
+  EXPECT_EQ(pty.read(1, std::chrono::milliseconds(2000)), std::vector<std::uint8_t>{0x42});
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(TermiosLineHangUp, FarEndClosingSilencesTheLineWithoutSpinning) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  Received got;
+  line.set_receiver(got.receiver());
+  pty.write({1, 2});
+  ASSERT_TRUE(eventually([&] { return got.size() == 2; }));
+  pty.close_master();
+  ASSERT_TRUE(eventually([&] { return line.silent(); }));
+  line.write(3);  // goes nowhere, harmlessly
+  line.set_modem_lines(false, false);
+  line.apply(LineSettings{4800, 8, 'N', 1});
+  double before = cpu_seconds();
+  ::usleep(300'000);
+  EXPECT_LT(cpu_seconds() - before, 0.1) << "the bridge keeps polling a dead device";
+}
+
+}  // namespace
