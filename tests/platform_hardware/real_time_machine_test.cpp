@@ -28,6 +28,7 @@ std::uint8_t rx[kSize];
 std::uint8_t tx[kSize];
 int ric_count, ric_last, trasm_count, trasm_last, errors;
 int interrupts;
+bool flag_lost;  // the handler's own enable() let go of the flag before the return
 
 void handler() {
   disable();
@@ -52,6 +53,7 @@ void handler() {
   }
   outportb(0x20, 0x20);
   enable();
+  if (!platform::PcMachine::current().cpu().held_by_this_thread()) flag_lost = true;
 }
 
 bool take(std::uint8_t& byte) {
@@ -168,6 +170,7 @@ TEST_F(RealTimeMachineTest, DriverShapedExchangeBothWaysWhileTheMainFlowSpinsOnT
   EXPECT_EQ(far_end_got, outgoing);
   disable();
   EXPECT_EQ(drv::errors, 0);
+  EXPECT_FALSE(drv::flag_lost);
   enable();
 }
 
