@@ -1,0 +1,3 @@
+#include "configurator/solka.h"
+
+void ConfigurazioneSoftware() {}

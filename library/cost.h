@@ -1,0 +1,56 @@
+#pragma once
+// What the configurator knows of the ECU's side: the request opcodes, the reply status
+// bytes, the setting numbers (read with opcode 4, written with opcode 5), the data
+// addresses (opcodes 7 and 8) and the parameters of command 12.
+#include <cstdint>
+
+// Request opcodes.
+constexpr std::uint8_t OP_IDENTIFICAZIONE = 1;
+constexpr std::uint8_t OP_LEGGI_SETTAGGIO = 4;
+constexpr std::uint8_t OP_SCRIVI_SETTAGGIO = 5;
+constexpr std::uint8_t OP_LEGGI_DATO = 7;
+constexpr std::uint8_t OP_SCRIVI_DATO = 8;
+constexpr std::uint8_t OP_DISCONNESSIONE = 9;
+constexpr std::uint8_t OP_SONDA_PORTA = 10;
+constexpr std::uint8_t OP_VALORI_VIVO = 11;
+constexpr std::uint8_t OP_GRUPPO_SCRITTURE = 12;
+constexpr std::uint8_t OP_FINE_FILE = 13;
+
+// Parameters of command 12: before and after a group of writes that belong together.
+constexpr std::uint8_t GRUPPO_INIZIO = 1;
+constexpr std::uint8_t GRUPPO_FINE = 0;
+
+// Reply status bytes.
+constexpr std::uint8_t STATO_OK = 130;
+constexpr std::uint8_t STATO_OCCUPATO = 124;
+
+// Setting numbers.
+constexpr std::uint8_t SET_CUT_OFF = 0;
+constexpr std::uint8_t SET_TIPO_EMULAZIONE = 1;
+constexpr std::uint8_t SET_TIPO_SONDA = 2;
+constexpr std::uint8_t SET_TIPO_TPS = 3;
+constexpr std::uint8_t SET_TIPO_ACCENSIONE = 4;
+constexpr std::uint8_t SET_DEFAULT_FISSO = 5;
+constexpr std::uint8_t SET_OPEN_LOOP_POTENZA = 6;
+constexpr std::uint8_t SET_SEMPRE_POTENZA = 7;
+constexpr std::uint8_t SET_CANCELLA_EEPROM = 8;
+constexpr std::uint8_t SET_GESTIONE_POTENZA = 9;
+constexpr std::uint8_t SET_TPS_FISSO_POTENZA = 10;
+constexpr std::uint8_t SET_TIPO_GUIDA = 11;
+constexpr std::uint8_t SET_AFFONDATA = 12;
+constexpr std::uint8_t SET_MASSIMA_APERTURA = 13;
+constexpr std::uint8_t SET_MINIMA_APERTURA = 14;
+constexpr std::uint8_t SET_SEGNALE_GIRI = 15;
+constexpr std::uint8_t SET_LIMITE_FUORI_MINIMO = 16;
+constexpr std::uint8_t SET_CUT_OFF_INIETTORI = 19;
+constexpr std::uint8_t SET_CUT_OFF_DECELERATA = 20;
+constexpr std::uint8_t SET_MINIMO_TPS_FISSO = 21;
+
+// Data addresses.
+constexpr std::uint8_t DATO_STATO_VIVO = 122;        // bit value 8 read by the live view
+constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;  // read-back of setting 13
+constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;   // read-back of setting 14
+// The block a configuration file carries whole.
+constexpr std::uint8_t DATO_BLOCCO_INIZIO = 162;
+constexpr std::uint8_t DATO_BLOCCO_FINE = 220;
+constexpr int DATO_BLOCCO_LUNGHEZZA = DATO_BLOCCO_FINE - DATO_BLOCCO_INIZIO + 1;
