@@ -1,0 +1,93 @@
+#include "harness/rig.h"
+
+#include <gtest/gtest.h>
+
+#include "configurator/impostazioni_build.h"
+#include "configurator/protocollo.h"
+#include "configurator/solka.h"
+#include "messages/catalogo.h"
+#include "platform/program.h"
+#include "seriale.h"
+
+namespace harness {
+
+namespace {
+// Puts the configurator's own globals back to what a freshly started program has.
+void reset_configurator(const Options& options) {
+  ChiudiSeriale();
+  recived_byte = 0;
+  num_timeout = 0;
+  pressed = 0;
+  cliente = CodiceCliente();
+  ridotto = options.ridotto.value_or(impostazioni_build::ridotto);
+  con_directory = options.con_directory.value_or(impostazioni_build::con_directory);
+  testi = options.language != nullptr ? options.language : &catalogo_it;
+}
+
+ecusim::EcuConfig ecu_config(std::uint8_t code) {
+  ecusim::EcuConfig config;
+  config.customer_code = code;
+  config.own_code = CodiceCliente();
+  return config;
+}
+}  // namespace
+
+Rig::Rig(const Options& options) : clock_(options.day_start), use_clock_(clock_), use_console_(console_) {
+  platform::set_ending(platform::throw_program_ended);
+  reset_configurator(options);
+  machine_ = std::make_unique<platform::PcMachine>(clock_);
+  std::uint8_t code = options.ecu_code.value_or(CodiceCliente());
+  for (int index = 0; index < 2; ++index) {
+    switch (options.com[index]) {
+      case Wiring::kNothing:
+        break;
+      case Wiring::kScripted:
+        scripted_[index] = std::make_unique<ScriptedPeer>(code);
+        machine_->attach(index, *scripted_[index]);
+        break;
+      case Wiring::kEcuModel:
+        models_[index] = std::make_unique<ecusim::InProcessEcu>(ecu_config(code));
+        machine_->attach(index, *models_[index]);
+        break;
+    }
+  }
+}
+
+Rig::~Rig() {
+  ChiudiSeriale();
+  platform::run_cleanups();
+  machine_.reset();
+  platform::set_ending(nullptr);
+  testi = &catalogo_it;
+}
+
+std::optional<int> Rig::run(const std::function<void()>& screen) {
+  try {
+    screen();
+  } catch (const platform::ProgramEnded& ended) {
+    return ended.status;
+  }
+  return std::nullopt;
+}
+
+void Rig::connect() {
+  std::optional<int> status = run([] {
+    MostraConnessione();
+    AvviaLinea();
+    Connessione();
+  });
+  if (status)
+    ADD_FAILURE() << "the start-up ended the program with status " << *status << "\n" << screen().dump();
+}
+
+ScriptedPeer& Rig::peer(int index) {
+  if (!scripted_.at(index)) throw std::logic_error("no scripted peer on this port");
+  return *scripted_[index];
+}
+
+ecusim::InProcessEcu& Rig::ecu(int index) {
+  if (!models_.at(index)) throw std::logic_error("no ECU model on this port");
+  return *models_[index];
+}
+
+}  // namespace harness
