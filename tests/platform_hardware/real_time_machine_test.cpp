@@ -139,10 +139,10 @@ TEST(InterruptFlag, OneHolderAtATimeAndOnlyTheHolderReleases) {
 }
 
 TEST_F(RealTimeMachineTest, DriverShapedExchangeBothWaysWhileTheMainFlowSpinsOnTheFlag) {
-  constexpr int kBytes = 60;
-  program_com1(96);  // 1200 baud: room for a loaded machine to serve every byte in time
+  constexpr int kBytes = 30;
+  program_com1(192);  // 600 baud: room for a loaded machine (sanitizers) to serve each byte in time
   termios t = pty.slave_settings();
-  EXPECT_EQ(cfgetospeed(&t), speed_t{B1200});
+  EXPECT_EQ(cfgetospeed(&t), speed_t{B600});
   start_interrupts();
 
   std::vector<std::uint8_t> incoming, outgoing;
@@ -185,11 +185,12 @@ TEST_F(RealTimeMachineTest, PolledProbeWithTheFlagHeldKeepsTheLineServed) {
   }
   inportb(kCom1 + RBR);
   pty.write({130, 131, 132});
+  // Polled without pause, as the port search does, so no byte is overrun.
   std::vector<std::uint8_t> polled;
-  EXPECT_TRUE(eventually([&] {
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (polled.size() < 3 && std::chrono::steady_clock::now() < deadline) {
     if (inportb(kCom1 + LSR) & 0x01) polled.push_back(inportb(kCom1 + RBR));
-    return polled.size() == 3;
-  }));
+  }
   EXPECT_EQ(polled, (std::vector<std::uint8_t>{130, 131, 132}));
   EXPECT_EQ(pty.read(2, 2000ms), (std::vector<std::uint8_t>{10, 10}));
   enable();

@@ -41,22 +41,28 @@ void Uart8250::connect(HostLine* line) {
   line_->set_modem_lines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
 }
 
+// A register access can only make an interrupt deliverable by leaving the line up; the
+// check is skipped otherwise, as the port search polls LSR a million times.
 std::uint8_t Uart8250::read(std::uint16_t offset) {
   std::uint8_t value;
+  bool up;
   {
     std::lock_guard lock(mutex_);
     value = read_locked(offset);
+    up = irq_up_;
   }
-  board_.check_interrupts();
+  if (up) board_.check_interrupts();
   return value;
 }
 
 void Uart8250::write(std::uint16_t offset, std::uint8_t value) {
+  bool up;
   {
     std::lock_guard lock(mutex_);
     write_locked(offset, value);
+    up = irq_up_;
   }
-  board_.check_interrupts();
+  if (up) board_.check_interrupts();
 }
 
 std::uint8_t Uart8250::read_locked(std::uint16_t offset) {
