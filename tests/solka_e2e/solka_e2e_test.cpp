@@ -1,0 +1,142 @@
+// The English configurator against ecu-sim on a pseudo-terminal: connection, main menu,
+// quitting with the disconnection, and the two start-up failures with their exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_session.h"
+
+using namespace e2e;
+
+namespace {
+
+// ecu-sim started with a pipe on its standard output, from which the slave path is read.
+class Simulator {
+ public:
+  explicit Simulator(std::vector<std::string> arguments) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv{const_cast<char*>(ZEL_ECU_SIM)};
+      for (std::string& a : arguments) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(ZEL_ECU_SIM, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    output_ = fdopen(out[0], "r");
+    char line[256] = {};
+    if (output_ && std::fgets(line, sizeof line, output_)) pty_ = std::string(line, std::strcspn(line, "\n"));
+  }
+  ~Simulator() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (output_) std::fclose(output_);
+  }
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+  const std::string& pty() const { return pty_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
+  std::string pty_;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TerminalOptions configurator(const std::string& com1) {
+  TerminalOptions options;
+  options.child.program = ZEL_CONFIGURATOR;
+  options.child.environment = {{"ZEL_COM1", com1}, {"ZEL_COM2", "/nonexistent/zel-com2"}};
+  options.default_timeout = 20s;
+  return options;
+}
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    char pattern[] = "/tmp/solka_e2e_XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+void expect_terminal_given_back(TerminalSession& term) {
+  EXPECT_FALSE(term.alternate_screen());
+  EXPECT_TRUE(term.cursor_visible());
+  auto settings = term.child().slave_settings();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE((settings->c_lflag & ECHO) && (settings->c_lflag & ICANON));
+}
+
+TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
+  TempDir dir;
+  std::filesystem::path trace = dir.path / "trace.log";
+  Simulator ecu({"--trace-file", trace.string(), "--eeprom", (dir.path / "eeprom.txt").string()});
+  ASSERT_FALSE(ecu.pty().empty());
+  TerminalSession term(configurator(ecu.pty()));
+  ASSERT_TRUE(term.wait_for_text("SELF-LEARNING FEEDBACK Z.E.L.")) << term.dump();
+  ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
+  EXPECT_EQ(term.find("SELF-LEARNING FEEDBACK Z.E.L."), (Position{26, 3}));
+  EXPECT_EQ(term.text_at(10, 8, 19), " 1. PARAMETERS SHOW");
+  EXPECT_EQ(term.text_at(10, 12, 19), " 3. FILE MANAGEMENT");
+  EXPECT_EQ(term.text_at(2, 14, 20), std::string(20, ' '));
+  EXPECT_EQ(term.cell(26, 3).foreground, 9);  // light red: DOS 12
+  EXPECT_FALSE(term.cursor_visible());
+
+  term.type("q");
+  auto end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(0));
+  expect_terminal_given_back(term);
+  std::string frames = read_file(trace);
+  EXPECT_NE(frames.find("identify"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("PC>ECU  9 9"), std::string::npos) << frames;
+}
+
+TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
+  Simulator ecu({"--customer", "0x33"});
+  ASSERT_FALSE(ecu.pty().empty());
+  TerminalSession term(configurator(ecu.pty()));
+  ASSERT_TRUE(term.wait_for_text("CONNECTION ERROR !")) << term.dump();
+  EXPECT_EQ(term.find("CONNECTION ERROR !"), (Position{12, 12}));
+  EXPECT_EQ(term.find("Press any key to continue"), (Position{12, 14}));
+  term.type(" ");
+  auto end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(1));
+  expect_terminal_given_back(term);
+}
+
+TEST(Configurator, WithoutASerialDeviceTheConnectionIsImpossible) {
+  TerminalSession term(configurator("/nonexistent/zel-com1"));
+  ASSERT_TRUE(term.wait_for_text("CONNECTION IMPOSSIBLE ...")) << term.dump();
+  term.type("x");
+  auto end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(1));
+  expect_terminal_given_back(term);
+}
+
+}  // namespace
