@@ -149,6 +149,26 @@ TEST(MainLoop, ItemOneOpensTheLiveViewAndTheMenuComesBack) {
   EXPECT_TRUE(rig.tones().empty());
 }
 
+TEST(MainLoop, TheMenuIsRedrawnAfterATimeOutInsideAnItem) {
+  Options options = layout(1);
+  options.com = {harness::Wiring::kScripted, harness::Wiring::kNothing};
+  Rig rig(options);
+  rig.connect();
+  rig.peer(0).respond([](const harness::Bytes&) { return std::nullopt; });
+  std::size_t connected = rig.peer(0).requests().size();
+  // The live view's first read finds the ECU silent: the time-out screen waits for its key.
+  rig.keys().press('1').at(rig.now() + 10'000'000, ' ');
+  rig.keys().at(rig.now() + 10'000'001, 'q');
+  DisegnaMenuIniziale();
+  EXPECT_EQ(rig.run(CicloMenuIniziale), std::nullopt);
+  EXPECT_EQ(rig.text_at(29, 3, 22), "AUTOREGISTRANTE Z.E.L.");
+  EXPECT_EQ(rig.text_at(10, 8, 29), " 1. VISUALIZZAZIONE PARAMETRI");
+  EXPECT_EQ(rig.row(12).find("ERRORE DI TIMEOUT"), std::string::npos);
+  // The silent ECU was asked 21 times, then the message took its key and the view ended.
+  EXPECT_EQ(rig.peer(0).requests().size() - connected, 21u);
+  EXPECT_TRUE(rig.keys().empty());
+}
+
 TEST(MainLoop, CapitalQQuitsLikeSmallQ) {
   Rig rig;
   rig.connect();
