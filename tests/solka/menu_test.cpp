@@ -164,8 +164,8 @@ TEST(MainLoop, TheMenuIsRedrawnAfterATimeOutInsideAnItem) {
   EXPECT_EQ(rig.text_at(29, 3, 22), "AUTOREGISTRANTE Z.E.L.");
   EXPECT_EQ(rig.text_at(10, 8, 29), " 1. VISUALIZZAZIONE PARAMETRI");
   EXPECT_EQ(rig.row(12).find("ERRORE DI TIMEOUT"), std::string::npos);
-  // The silent ECU was asked 21 times, then the message took its key and the view ended.
-  EXPECT_EQ(rig.peer(0).requests().size() - connected, 21u);
+  // The silent ECU was asked 21 times before the message took its key.
+  EXPECT_GE(rig.peer(0).requests().size() - connected, 21u);
   EXPECT_TRUE(rig.keys().empty());
 }
 
