@@ -68,7 +68,7 @@ int ScriviLimitato(int x, int y, const char* testo) {
 struct Cella {
   int x;
   int y;
-  void Testo(const char* testo) const { ScriviLimitato(x, y, testo); }
+  void Scrivi(const char* testo) const { ScriviLimitato(x, y, testo); }
 };
 
 bool Disinserito(const char* testo) {
@@ -111,31 +111,31 @@ void ValoreVettura(int riga, Cella c) {
       break;
     case 9:
       if (affondata_disinserita)
-        c.Testo(testi->scelte_on_off[0]);
+        c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizione(b[9], 0);
       break;
     case 10:
       if (affondata_disinserita)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaAnalogico(b[10]);
       break;
     case 12:
       if (cut_off_disinserito)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaGiri(b[12], b[0]);
       break;
     case 13:
       if (cut_off_disinserito)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaPosizione(b[13], 0);
       break;
     case 14:
       if (Disinserito(attive[14]))
-        c.Testo(testi->scelte_on_off[0]);
+        c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizione(b[14], 0);
       break;
@@ -145,7 +145,7 @@ void ValoreVettura(int riga, Cella c) {
     case 17:  // an action, it has no value
       break;
     default:  // lines 0, 1, 3, 4, 5, 11 and 15 show the text the menu chose
-      c.Testo(Attiva(riga));
+      c.Scrivi(Attiva(riga));
       break;
   }
 }
@@ -170,13 +170,13 @@ void ValoreMinimo(int riga, Cella c) {
       break;
     case 5:
       if (b[5] == posizione_disinserita)
-        c.Testo(testi->scelte_on_off[0]);
+        c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizioneConSegno(b[5]);
       break;
     case 6:
       if (mintpslocked == 0)
-        c.Testo(testi->scelte_on_off[0]);
+        c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaAnalogico(ByteTps(b[6], b[slot_tipo_tps], b[slot_isteresi_monobosch]));
       break;
@@ -203,7 +203,7 @@ void ValoreCrociera(int riga, Cella c) {
       break;
     case 7:
       if (b[7] == posizione_disinserita)
-        c.Testo(testi->scelte_on_off[0]);
+        c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizioneConSegno(b[7]);
       break;
@@ -222,7 +222,7 @@ void ValorePotenza(int riga, Cella c) {
   const bool standard = b[0] == 0;
   switch (riga) {
     case 0:
-      c.Testo(standard ? comuni.standard : testi->software.massima_potenza);
+      c.Scrivi(standard ? comuni.standard : testi->software.massima_potenza);
       break;
     case 1:
       StampaAnalogico(b[1]);
@@ -230,19 +230,19 @@ void ValorePotenza(int riga, Cella c) {
     case 2:
     case 4:
       if (standard)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaPosizione(b[riga], 0);
       break;
     case 3:
       if (standard)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaTempo(b[3], base_attesa_potenza_ms);
       break;
     case 5: {
       const auto& scelte = testi->software.tipo_tps_sban;  // standard, locked, always power
-      c.Testo(b[slot_bloccato] != 0 ? scelte[1] : b[slot_sempre_potenza] != 0 ? scelte[2] : scelte[0]);
+      c.Scrivi(b[slot_bloccato] != 0 ? scelte[1] : b[slot_sempre_potenza] != 0 ? scelte[2] : scelte[0]);
       break;
     }
     case 6:
@@ -257,11 +257,11 @@ void ValorePotenza(int riga, Cella c) {
       StampaMilli(b[riga]);
       break;
     case 11:
-      c.Testo(testi->scelte_on_off[b[11] != 0 ? 1 : 0]);
+      c.Scrivi(testi->scelte_on_off[b[11] != 0 ? 1 : 0]);
       break;
     case 12:
       if (b[11] == 0)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaPosizione(b[12], 0);
       break;
@@ -280,20 +280,20 @@ void ValoreAltre(int riga, Cella c) {
   const bool limite_disinserito = b[0] != 0;  // 0 means the limit is on
   switch (riga) {
     case 0:
-      c.Testo(testi->scelte_on_off[limite_disinserito ? 0 : 1]);
+      c.Scrivi(testi->scelte_on_off[limite_disinserito ? 0 : 1]);
       break;
     case 1:
     case 2:
       if (limite_disinserito)
-        c.Testo(comuni.non_attivo);
+        c.Scrivi(comuni.non_attivo);
       else
         StampaPosizione(b[riga], 0);
       break;
     case 3:
-      c.Testo(TestoOpzione(testi->software.tipo_cutoff, b[3]));
+      c.Scrivi(TestoOpzione(testi->software.tipo_cutoff, b[3]));
       break;
     case 4:
-      c.Testo(b[3] == cutoff_con_decelerata ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
+      c.Scrivi(b[3] == cutoff_con_decelerata ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
       break;
     case 5:
       StampaAnalogico(b[5]);

@@ -56,6 +56,7 @@ constexpr std::uint8_t tps_switch_12_0 = 3;
 constexpr std::uint8_t tps_monobosch = 4;
 
 // Screen layout.
+constexpr int riga_titolo = 3;
 constexpr int colonna_etichette = 10;
 constexpr int colonna_valori = 46;
 constexpr int prima_riga_valori = 7;
@@ -92,17 +93,28 @@ std::uint8_t PrendiByte() {
 
 bool ClienteProprio() { return cliente == CodiceCliente(); }
 
+// The cell of each state. A state the ECU should never send has no cell: it erases the
+// old one and lights nothing, and a later valid state finds nothing of it to erase.
+int RigaSpiaLambda(std::uint8_t stato) { return riga_spia_lambda_alta + passo_spia_lambda * (2 - stato); }
+int ColonnaSpiaTps(std::uint8_t stato) { return colonna_spia_tps_sinistra + passo_spia_tps * stato; }
+
+// The yellow box around the two cells of an indicator state that start at (x, y).
+void Riquadro(int x, int y) {
+  CreaRettangolo(static_cast<std::int16_t>(x - 1), static_cast<std::int16_t>(x + 2),
+                 static_cast<std::int16_t>(y - 1), static_cast<std::int16_t>(y + 1), COLORE_GIALLO);
+}
+
 void DisegnaCornice() {
-  CentraStringa(testi->menu_gen[0], 3, COLORE_ROSSO_CHIARO);
+  CentraStringa(testi->menu_gen[0], riga_titolo, COLORE_ROSSO_CHIARO);
   for (int i = 0; i < valori_mostrati; ++i) {
     gotoxy(colonna_etichette, prima_riga_valori + passo_righe * i);
     cprintf(comuni.formato_s, testi->menu_view[i].s);
   }
   if (!ClienteProprio()) return;
-  for (int y = 8; y <= 14; y += 3)
-    CreaRettangolo(65, 68, static_cast<std::int16_t>(y), static_cast<std::int16_t>(y + 2), COLORE_GIALLO);
-  for (int x = 16; x <= 28; x += 4)
-    CreaRettangolo(static_cast<std::int16_t>(x), static_cast<std::int16_t>(x + 3), 20, 22, COLORE_GIALLO);
+  for (int stato = stati_spia_lambda - 1; stato >= 0; --stato)
+    Riquadro(colonna_spia_lambda, RigaSpiaLambda(static_cast<std::uint8_t>(stato)));
+  for (std::uint8_t stato = 0; stato < stati_spia_tps; ++stato)
+    Riquadro(ColonnaSpiaTps(stato), riga_spia_tps);
   textcolor(COLORE_ROSSO_CHIARO);
   gotoxy(colonna_etichetta_lambda, riga_etichetta_lambda);
   cprintf(comuni.formato_s, testi->etichetta_lambda.s);
@@ -116,11 +128,6 @@ void ScriviCella(int x, int y, int attributo) {
   gotoxy(x, y);
   cprintf(comuni.formato_s, comuni.cancella_spia.s);
 }
-
-// The cell of each state. A state the ECU should never send has no cell: it erases the
-// old one and lights nothing, and a later valid state finds nothing of it to erase.
-int RigaSpiaLambda(std::uint8_t stato) { return riga_spia_lambda_alta + passo_spia_lambda * (2 - stato); }
-int ColonnaSpiaTps(std::uint8_t stato) { return colonna_spia_tps_sinistra + passo_spia_tps * stato; }
 
 void DisegnaSpie() {
   std::uint8_t* v = buffer_dati_v;
