@@ -92,6 +92,12 @@ class TerminalProbe {
     if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
     return got > 0 || !(ready.revents & POLLHUP);
   }
+  // After the probe has ended: takes everything still buffered in the pty, until it hangs up
+  // or stays quiet.
+  void drain_rest() {
+    if (master_ < 0) return;
+    for (std::size_t before = output_.size(); drain(50) && output_.size() != before;) before = output_.size();
+  }
   const std::string& output() const { return output_; }
 
   // Exit status, or 128 + the signal that ended the probe; -1 if it did not end in 5 s.
@@ -100,6 +106,7 @@ class TerminalProbe {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
+        drain_rest();  // what the probe wrote just before it ended may still be in the pty
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
       }
       if (master_ >= 0) drain(10);  // the probe must not block on a full terminal
