@@ -65,22 +65,34 @@ TEST_F(Ciclo, AKeyEndsTheViewAndIsConsumed) {
   struct Caso {
     const char* nome;
     bool esteso;
+    bool ecu_muta;
   };
-  for (Caso c : {Caso{"a letter", false}, Caso{"an arrow", true}}) {
+  const Caso casi[] = {
+      {"a letter", false, false},
+      {"an arrow", true, false},
+      {"a letter while the ECU is silent", false, true},
+  };
+  for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
     Avvia();
-    for (int k = 0; k < 200; ++k) ecu.Frame(k % 2 ? primo : secondo);
+    ecu.Frame(primo);
+    if (!c.ecu_muta)
+      for (int k = 0; k < 200; ++k) ecu.Frame(k % 2 ? primo : secondo);
     const platform::Micros quando = rig->now() + 500 * ms;
     if (c.esteso)
       rig->keys().extended_at(quando, platform::scan::kUp);
     else
       rig->keys().at(quando, 'x');
     Apri();
-    EXPECT_GT(ecu.RisposteRimaste(), 0u) << "the view ended before the key";
+    if (c.ecu_muta) {
+      EXPECT_EQ(Valore(0), "3000 RPM") << "the one frame stays on screen";
+    } else {
+      EXPECT_GT(ecu.RisposteRimaste(), 0u) << "the view ended before the key";
+    }
     EXPECT_GE(rig->now(), quando);
     EXPECT_TRUE(rig->keys().empty());
     EXPECT_EQ(kbhit(), 0) << "nothing of the key is left for the caller";
-    EXPECT_EQ(rig->text_at(28, 3, 25), "VISUALIZZAZIONE PARAMETRI");
+    EXPECT_EQ(rig->text_at(28, 3, 25), "VISUALIZZAZIONE PARAMETRI") << "no time-out screen";
   }
 }
 
