@@ -40,6 +40,11 @@ TEST_F(ProgramSetup, AbsentPortIsReportedOnStderrAfterEverythingElse) {
               "program output\nCOM2 not available: /nonexistent/zel-test-com2: No such file or directory\n$");
 }
 
+TEST_F(ProgramSetup, AnEmptyVariableLeavesThePortEmptyWithoutComplaint) {
+  PtyPair pty;
+  EXPECT_EXIT(start_with(pty.slave(), ""), ::testing::ExitedWithCode(0), "^program output\n$");
+}
+
 TEST_F(ProgramSetup, ProgramCleanupStopsTheMachineAndRestoresTheDevice) {
   PtyPair pty;
   ::setenv("ZEL_COM1", pty.slave().c_str(), 1);

@@ -39,6 +39,8 @@ PcMachine& start_pc_hardware() {
   for (int index = 0; index < static_cast<int>(std::size(kDevices)); ++index) {
     const PortDevice& device = kDevices[index];
     const char* named = std::getenv(device.variable);
+    // An empty variable leaves the port without a UART on purpose: nothing to report.
+    if (named && *named == '\0') continue;
     std::string path = named ? named : device.fallback;
     try {
       program_machine->attach(index, std::make_unique<TermiosLine>(path));
