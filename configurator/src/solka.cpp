@@ -53,6 +53,9 @@ void MostraConnessione() {
   Screen();
   gotoxy(COLONNA_CONNESSIONE, RIGA_CONNESSIONE);
   cprintf(comuni.formato_s, testi->connessione_in_corso.s);
+  // The port search that follows polls the UART for up to half a minute without waiting
+  // anywhere, so the message is put on the terminal now rather than after the search.
+  platform::at_wait_point();
 }
 
 void AvviaLinea() {

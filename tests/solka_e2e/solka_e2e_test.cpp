@@ -1,5 +1,6 @@
 // The English configurator against ecu-sim on a pseudo-terminal: connection, main menu,
 // quitting with the disconnection, and the two start-up failures with their exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,6 +74,24 @@ TerminalOptions configurator(const std::string& com1) {
   return options;
 }
 
+// A serial line on which nothing ever answers: the master side of a pty the test holds open.
+class SilentLine {
+ public:
+  SilentLine() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("pty");
+    slave_ = ptsname(master_);
+  }
+  ~SilentLine() { close(master_); }
+  SilentLine(const SilentLine&) = delete;
+  SilentLine& operator=(const SilentLine&) = delete;
+  const std::string& slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+};
+
 struct TempDir {
   std::filesystem::path path;
   TempDir() {
@@ -127,6 +146,16 @@ TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(1));
   expect_terminal_given_back(term);
+}
+
+TEST(Configurator, TheConnectionMessageIsShownWhileThePortsAreSearched) {
+  SilentLine line;
+  TerminalSession term(configurator(line.slave()));
+  // The search of a silent line lasts 24 to 32 seconds; the message is there long before.
+  ASSERT_TRUE(term.wait_for_text("Connection  ...  please wait ...", 5s)) << term.dump();
+  EXPECT_EQ(term.find("Connection  ...  please wait ..."), (Position{14, 12}));
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_FALSE(term.child().poll_end());
 }
 
 TEST(Configurator, WithoutASerialDeviceTheConnectionIsImpossible) {
