@@ -1,6 +1,5 @@
 #include "configurator/tabella_settaggi.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "configurator/conversioni.h"
@@ -14,9 +13,6 @@ const char* attive[righe_vettura];
 std::uint8_t mintpslocked;
 
 namespace {
-
-// Column 79 carries the frame's right edge: nothing of a table may reach it.
-constexpr int ultima_colonna_libera = 78;
 
 constexpr int riga_titolo = 2;
 constexpr int colonna_intestazione = 12;
@@ -51,24 +47,19 @@ struct Tabella {
   int prima_riga;
 };
 
-// Writes `testo` at (x, y), cut short so that it stops before the frame's right edge; a
-// long option text of some languages would otherwise overwrite the frame.
-// Returns the column after the last character written.
-int ScriviLimitato(int x, int y, const char* testo) {
-  char visibile[ultima_colonna_libera + 1] = {};
-  auto spazio = static_cast<std::size_t>(std::max(0, ultima_colonna_libera + 1 - x));
-  std::size_t n = std::min(std::strlen(testo), spazio);
-  std::memcpy(visibile, testo, n);
+// Writes `testo` whole at (x, y). Texts keep their column in every language, so a long
+// option text or footer of some catalogues runs over the frame's right edge, up to the
+// last column.
+void ScriviA(int x, int y, const char* testo) {
   gotoxy(x, y);
-  cprintf(comuni.formato_s, visibile);
-  return x + static_cast<int>(n);
+  cprintf(comuni.formato_s, testo);
 }
 
 // Where a value goes: the value column of one line.
 struct Cella {
   int x;
   int y;
-  void Scrivi(const char* testo) const { ScriviLimitato(x, y, testo); }
+  void Scrivi(const char* testo) const { ScriviA(x, y, testo); }
 };
 
 bool Disinserito(const char* testo) {
@@ -341,7 +332,7 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 void ScrittaSettaggi(const char* s) {
   CentraStringa(s, riga_titolo, COLORE_ROSSO_CHIARO);
   textcolor(COLORE_ROSSO_CHIARO);
-  ScriviLimitato(colonna_intestazione, riga_intestazione, testi->intestazione_tabella);
+  ScriviA(colonna_intestazione, riga_intestazione, testi->intestazione_tabella);
 
   struct Pezzo {
     const char* testo;
@@ -352,10 +343,10 @@ void ScrittaSettaggi(const char* s) {
       {testi->piede_per_uscire_o, COLORE_ROSSO_CHIARO},    {testi->piede_spazio, COLORE_CIANO},
       {testi->piede_visualizzazione, COLORE_ROSSO_CHIARO},
   };
-  int x = colonna_piede;
-  for (const Pezzo& pezzo : piede) {
+  gotoxy(colonna_piede, riga_piede);
+  for (const Pezzo& pezzo : piede) {  // one after the other from the cursor
     textcolor(pezzo.colore);
-    x = ScriviLimitato(x, riga_piede, pezzo.testo);
+    cprintf(comuni.formato_s, pezzo.testo);
   }
   textcolor(COLORE_BIANCO);
 }
@@ -368,7 +359,7 @@ void StampaSettaggi(std::uint8_t menu) {
   textcolor(COLORE_BIANCO);
   for (int k = 0; k < t.righe; ++k) {
     const int y = t.prima_riga + k;
-    ScriviLimitato(t.colonna_nome, y, t.nomi[k]);
+    ScriviA(t.colonna_nome, y, t.nomi[k]);
     gotoxy(t.colonna_valore, y);
     m.valore(k, Cella{t.colonna_valore, y});
   }

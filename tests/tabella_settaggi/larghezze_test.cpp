@@ -1,5 +1,6 @@
-// Every table fits between the frame's edges in every language: long option texts and
-// footers of some catalogues would otherwise run over the frame's right edge.
+// Every text of a table is printed whole at its fixed column in every language, also where
+// a long option text or footer of some catalogues reaches the frame's right edge; no text
+// runs past column 80 onto the next row.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t giallo = 0x0E;
 constexpr std::uint8_t bordo_verticale = 179;
+constexpr std::uint8_t angolo_basso_sinistra = 192;
 
 struct Lingua {
   const char* nome;
@@ -20,15 +22,15 @@ const Lingua lingue[] = {{"it", &catalogo_it}, {"in", &catalogo_in}, {"pl", &cat
 
 class Larghezze : public TabellaDiProva {
  protected:
-  // The frame's right edge intact on every row between its corners, and nothing in column 80.
-  void ControllaBordo() {
-    for (int y = 2; y <= 24; ++y) {
-      SCOPED_TRACE(testing::Message() << "row " << y << "\n" << schermo().dump());
-      EXPECT_EQ(schermo().cell(79, y).ch, bordo_verticale);
-      EXPECT_EQ(schermo().cell(79, y).attr, giallo);
-      EXPECT_EQ(schermo().cell(80, y).ch, ' ');
-    }
-    EXPECT_EQ(schermo().cell(80, 25).ch, ' ');
+  // `testo` whole from column x of row y, and nothing of it wrapped onto the next row,
+  // whose first cell is the frame's left edge (its corner on the last row).
+  void Intero(int x, int y, const char* testo) {
+    const int n = static_cast<int>(std::strlen(testo));
+    ASSERT_LE(x + n - 1, 80) << "\"" << testo << "\" cannot fit on its row";
+    EXPECT_EQ(schermo().text_at(x, y, n), testo) << "row " << y << "\n" << schermo().dump();
+    EXPECT_EQ(schermo().cell(1, y + 1).ch, y + 1 == 25 ? angolo_basso_sinistra : bordo_verticale)
+        << "row " << y + 1;
+    EXPECT_EQ(schermo().cell(1, y + 1).attr, giallo) << "row " << y + 1;
   }
 
   // Every line's name ends before its value column.
@@ -43,12 +45,14 @@ const char* Opzione(const Testo (&lista)[N], std::size_t i) {
   return lista[std::min(i, N - 1)];
 }
 
-TEST_F(Larghezze, TheVehicleTableFitsInEveryLanguage) {
+TEST_F(Larghezze, TheVehicleTableShowsEveryOptionWholeInEveryLanguage) {
+  constexpr int colonna_valore = 58;
+  constexpr int prima_riga = 5;
   for (const Lingua& lingua : lingue) {
     SCOPED_TRACE(lingua.nome);
     testi = lingua.catalogo;
     const Catalogo& t = *testi;
-    ControllaNomi(t.menu_vettura, 18, 10, 58);
+    ControllaNomi(t.menu_vettura, 18, 10, colonna_valore);
     for (std::size_t i = 0; i < 6; ++i) {
       SCOPED_TRACE(testing::Message() << "option " << i);
       std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{4});  // the highest speed
@@ -63,41 +67,60 @@ TEST_F(Larghezze, TheVehicleTableFitsInEveryLanguage) {
       attive[14] = i % 2 ? comuni.vuoto.s : t.scelte_on_off[0].s;
       attive[15] = Opzione(t.scelte_guida, i);
       StampaSettaggi(MENU_VETTURA);
-      ControllaBordo();
-    }
-  }
-}
-
-TEST_F(Larghezze, TheSoftwareTablesFitInEveryLanguage) {
-  const std::uint8_t bytes[] = {0, 1, 2, 3, 4, 6, 127, 133, 255};
-  for (const Lingua& lingua : lingue) {
-    SCOPED_TRACE(lingua.nome);
-    testi = lingua.catalogo;
-    const TestiSoftware& sw = testi->software;
-    ControllaNomi(sw.menu_minimo, 9, 7, 61);
-    ControllaNomi(sw.menu_fuori_minimo, 8, 7, 60);
-    ControllaNomi(sw.menu_sbananata, 13, 7, 61);
-    ControllaNomi(sw.menu_altre_configurazioni, 7, 7, 61);
-    for (std::uint8_t menu = MENU_MINIMO; menu <= MENU_ALTRE; ++menu) {
-      for (std::uint8_t byte : bytes) {
-        SCOPED_TRACE(testing::Message() << "menu " << int{menu} << ", every slot " << int{byte});
-        std::fill(std::begin(buffer_dati), std::end(buffer_dati), byte);
-        mintpslocked = 1;
-        StampaSettaggi(menu);
-        ControllaBordo();
+      for (int riga : {0, 1, 3, 4, 5, 11, 15}) Intero(colonna_valore, prima_riga + riga, attive[riga]);
+      if (i % 2 == 0) {
+        Intero(colonna_valore, prima_riga + 9, t.scelte_on_off[0]);
+        Intero(colonna_valore, prima_riga + 14, t.scelte_on_off[0]);
       }
     }
   }
 }
 
-TEST_F(Larghezze, AFooterTooLongForTheFrameIsCutAtItsEdge) {
-  testi = &catalogo_pl;
-  StampaSettaggi(MENU_VETTURA);
-  // The five pieces run from column 5; whatever does not fit before column 79 is left out.
-  std::string piede = std::string(testi->piede_premere) + comuni.esc.s + testi->piede_per_uscire_o.s +
-                      testi->piede_spazio.s + testi->piede_visualizzazione.s;
-  ASSERT_GT(5 + static_cast<int>(piede.size()), 79) << "the Polish footer no longer overflows";
-  EXPECT_EQ(schermo().text_at(5, 24, 74), piede.substr(0, 74));
+TEST_F(Larghezze, TheSoftwareTablesShowEveryOptionWholeInEveryLanguage) {
+  constexpr int colonna_valore = 61;
+  constexpr int prima_riga = 6;
+  for (const Lingua& lingua : lingue) {
+    SCOPED_TRACE(lingua.nome);
+    testi = lingua.catalogo;
+    const TestiSoftware& sw = testi->software;
+    ControllaNomi(sw.menu_minimo, 9, 7, colonna_valore);
+    ControllaNomi(sw.menu_fuori_minimo, 8, 7, 60);
+    ControllaNomi(sw.menu_sbananata, 13, 7, colonna_valore);
+    ControllaNomi(sw.menu_altre_configurazioni, 7, 7, colonna_valore);
+
+    for (std::uint8_t tipo = 0; tipo < 3; ++tipo) {
+      SCOPED_TRACE(testing::Message() << "cut-off type " << int{tipo});
+      std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{0});
+      buffer_dati[3] = tipo;
+      buffer_dati[4] = 6;
+      StampaSettaggi(MENU_ALTRE);
+      Intero(colonna_valore, prima_riga + 0, testi->scelte_on_off[1]);
+      Intero(colonna_valore, prima_riga + 3, sw.tipo_cutoff[tipo]);
+    }
+
+    std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{1});
+    buffer_dati[30] = 0;
+    StampaSettaggi(MENU_POTENZA);
+    Intero(colonna_valore, prima_riga + 0, sw.massima_potenza);
+    Intero(colonna_valore, prima_riga + 5, sw.tipo_tps_sban[2]);
+    Intero(colonna_valore, prima_riga + 11, testi->scelte_on_off[1]);
+  }
+}
+
+TEST_F(Larghezze, TheFooterIsShownWholeInEveryLanguage) {
+  for (const Lingua& lingua : lingue) {
+    SCOPED_TRACE(lingua.nome);
+    testi = lingua.catalogo;
+    StampaSettaggi(MENU_VETTURA);
+    const std::string piede = std::string(testi->piede_premere) + comuni.esc.s + testi->piede_per_uscire_o.s +
+                              testi->piede_spazio.s + testi->piede_visualizzazione.s;
+    Intero(5, 24, piede.c_str());
+  }
+  EXPECT_EQ(5 + std::string(catalogo_pl.piede_premere).size() + std::strlen(comuni.esc) +
+                std::strlen(catalogo_pl.piede_per_uscire_o) + std::strlen(catalogo_pl.piede_spazio) +
+                std::strlen(catalogo_pl.piede_visualizzazione) - 1,
+            80u)
+      << "the Polish footer is the one that reaches the last column";
 }
 
 }  // namespace
