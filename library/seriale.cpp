@@ -105,18 +105,26 @@ void ferma_interruzioni() {
 
 }  // namespace
 
+namespace {
+// A buffer of `dimensione` bytes, or none when the size holds no byte or the memory is not
+// there (a size that is not positive is refused like a failed allocation).
+std::uint8_t* NuovoBuffer(std::int16_t dimensione) {
+  if (dimensione <= 0) return nullptr;
+  return new (std::nothrow) std::uint8_t[static_cast<std::size_t>(dimensione)];
+}
+}  // namespace
+
 std::int16_t InitBuf(std::int16_t dimt, std::int16_t dimr) {
   EndComunication();
-  dim_bt = dimt;
-  dim_br = dimr;
-  trasm_count = trasm_last = ric_count = ric_last = 0;
-  // A size that is not positive cannot hold a byte: refused like a failed allocation.
-  if (dimt <= 0) return 1;
-  btrasm_start = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(dimt)];
+  // A size is recorded only with its buffer, so that after a failure the driver refuses
+  // bytes to send and flags received ones as lost instead of storing them nowhere.
+  btrasm_start = NuovoBuffer(dimt);
   if (btrasm_start == nullptr) return 1;
-  if (dimr <= 0) return 1;
-  bric_start = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(dimr)];
-  return bric_start == nullptr ? 1 : 0;
+  dim_bt = dimt;
+  bric_start = NuovoBuffer(dimr);
+  if (bric_start == nullptr) return 1;
+  dim_br = dimr;
+  return 0;
 }
 
 void SetRcIntEnable() { sio_setup_interrupt_enable |= IER_DATI_RICEVUTI; }

@@ -4,8 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "harness/rig.h"
+#include "hseriale.h"
 #include "platform/ports.h"
+
+namespace {
+// How many more buffer allocations succeed before one fails; -1: none fails.
+int allocations_before_failure = -1;
+}  // namespace
+
+// The driver obtains its buffers with the non-throwing new[]; this stand-in lets a test make
+// one of them fail.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (allocations_before_failure == 0) {
+    allocations_before_failure = -1;
+    return nullptr;
+  }
+  if (allocations_before_failure > 0) --allocations_before_failure;
+  try {
+    return ::operator new[](size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -97,6 +120,40 @@ TEST(SetUp, InitBufRecordsTheSizesAndRefusesSizesThatHoldNothing) {
   EXPECT_EQ(InitBuf(0, 25), 1);
   // A refused buffer takes no byte.
   EXPECT_EQ(TrasmCar(1), 1);
+}
+
+struct AllocationCase {
+  const char* name;
+  int allocations_before_failure;
+  std::int16_t dim_bt, dim_br;  // what the driver then has
+};
+
+// Whatever a caller does after a failed InitBuf, the driver touches no buffer it does not
+// have: bytes to send are refused and received bytes are flagged as lost.
+TEST(SetUp, AFailedAllocationLeavesNoBufferToUse) {
+  const AllocationCase cases[] = {{"transmit buffer", 0, 0, 0}, {"receive buffer", 1, 25, 0}};
+  for (const AllocationCase& c : cases) {
+    Rig rig(scripted_com1());
+    allocations_before_failure = c.allocations_before_failure;
+    EXPECT_EQ(InitBuf(25, 25), 1) << c.name;
+    allocations_before_failure = -1;
+    StatoSeriale stato = LeggiStatoSeriale();
+    EXPECT_EQ(stato.dim_bt, c.dim_bt) << c.name;
+    EXPECT_EQ(stato.dim_br, c.dim_br) << c.name;
+    SetRcIntEnable();
+    SetTxIntEnable();
+    ASSERT_EQ(SetBaudRate(4800), 0);
+    ASSERT_EQ(InitPorta(), 0) << c.name;
+    rig.peer(0).respond([](const Bytes&) { return Bytes{5, 6}; });
+    EXPECT_EQ(TrasmCar(0x55), c.dim_bt > 0 ? 0 : 1) << c.name;
+    if (c.dim_bt == 0) {
+      // Nothing could be queued: the peer is made to answer through the UART directly.
+      outportb(COM1_BASE, 0x55);
+    }
+    rig.clock().advance_by(20 * kByteTime);
+    EXPECT_EQ(errore_ricezione, ERRORE_BUFFER_PIENO) << c.name;
+    EXPECT_EQ(NumCarR(), 0) << c.name;
+  }
 }
 
 TEST_F(Running, TheFirstByteGoesStraightToTheUartAndInterruptsHandOverTheRest) {
