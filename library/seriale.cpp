@@ -158,6 +158,8 @@ std::int16_t SetBaudRate(std::int16_t baud) {
 }
 
 std::int16_t InitPorta() {
+  // A search while the driver runs starts from the machine as it was before the driver.
+  ferma_interruzioni();
   disable();
   bool trovata = false;
   for (int passata = 0; !trovata && passata < PASSATE_MASSIME; ++passata) {

@@ -141,12 +141,16 @@ TEST(PortSearch, WithoutInterruptBitsTheHandlerIsNotInstalled) {
   EXPECT_EQ(rig.machine().uart(0)->peek_ier(), 0);
 }
 
-TEST(PortSearch, ProgramEndStopsInterruptDrivenOperation) {
+// However many searches found the ECU, the program's end puts back what was there before the
+// first one.
+class ProgramEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramEnd, StopsInterruptDrivenOperation) {
   Rig rig(wired(Wiring::kNothing, Wiring::kScripted));
   InterruptHandler before = getvect(COM2_VETTORE);
   std::uint8_t mask_before = rig.machine().pic().imr();
   set_up_driver();
-  ASSERT_EQ(InitPorta(), 0);
+  for (int search = 0; search < GetParam(); ++search) ASSERT_EQ(InitPorta(), 0);
 
   platform::run_cleanups();
   EXPECT_EQ(rig.machine().uart(1)->peek_ier(), 0);
@@ -155,5 +159,7 @@ TEST(PortSearch, ProgramEndStopsInterruptDrivenOperation) {
   // The driver is back to its initial state: nothing can be queued any more.
   EXPECT_EQ(TrasmCar(1), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, ProgramEnd, ::testing::Values(1, 2));
 
 }  // namespace
