@@ -13,15 +13,9 @@ namespace {
 using harness::Bytes;
 using harness::Options;
 using harness::Rig;
-using harness::Wiring;
+using harness::scripted_com1;
 
 constexpr platform::Micros kMs = 1000;
-
-Options scripted() {
-  Options options;
-  options.com = {Wiring::kScripted, Wiring::kNothing};
-  return options;
-}
 
 // The start-up up to the handshake's end; nullopt when the program goes on.
 std::optional<int> start(Rig& rig) {
@@ -39,7 +33,7 @@ struct Identification {
 class Accepted : public ::testing::TestWithParam<Identification> {};
 
 TEST_P(Accepted, TheEcuIsIdentifiedAndCustomerCodeTakesItsCode) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   rig.peer(0).identify_as(GetParam().first, GetParam().second);
   EXPECT_EQ(start(rig), std::nullopt);
   EXPECT_EQ(cliente, GetParam().first);
@@ -57,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, Accepted,
 class Refused : public ::testing::TestWithParam<Identification> {};
 
 TEST_P(Refused, ShowsTheConnectionErrorDisconnectsAndEndsWithStatusOne) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   rig.peer(0).identify_as(GetParam().first, GetParam().second);
   rig.keys().at(5'000 * kMs, ' ');
   EXPECT_EQ(start(rig), 1);
@@ -80,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, Refused,
                          [](const auto& test) { return test.param.name; });
 
 TEST(Handshake, ASilentEcuEndsTheProgramAfterTwentyOneWaitsWithoutDisconnecting) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   rig.peer(0).respond([&rig](const Bytes& request) -> std::optional<Bytes> {
     if (request[0] == 1) return std::nullopt;
     return rig.peer(0).default_reply(request);
@@ -97,7 +91,7 @@ TEST(Handshake, ASilentEcuEndsTheProgramAfterTwentyOneWaitsWithoutDisconnecting)
 }
 
 TEST(Handshake, BusyRepliesAreAskedAgainAndDoNotCount) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   int busy = 30;
   rig.peer(0).respond([&rig, &busy](const Bytes& request) -> std::optional<Bytes> {
     if (request[0] == 1 && busy-- > 0) return Bytes{124, 124};
@@ -109,7 +103,7 @@ TEST(Handshake, BusyRepliesAreAskedAgainAndDoNotCount) {
 }
 
 TEST(Handshake, AKeyLeavesTheEcuUnidentifiedAndTheKeyForTheMenu) {
-  Options options = scripted();
+  Options options = scripted_com1();
   options.ecu_code = CodiceUniversale();
   Rig rig(options);
   rig.peer(0).respond([&rig](const Bytes& request) -> std::optional<Bytes> {
@@ -124,7 +118,7 @@ TEST(Handshake, AKeyLeavesTheEcuUnidentifiedAndTheKeyForTheMenu) {
 }
 
 TEST(Disconnection, SendsNineNineUntilAcknowledged) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   rig.connect();
   int refusals = 2;
   rig.peer(0).respond([&rig, &refusals](const Bytes& request) -> std::optional<Bytes> {
@@ -138,7 +132,7 @@ TEST(Disconnection, SendsNineNineUntilAcknowledged) {
 }
 
 TEST(Disconnection, GivesUpSilentlyAfterTwentyOneTimedOutWaits) {
-  Rig rig(scripted());
+  Rig rig(scripted_com1());
   rig.connect();
   rig.peer(0).respond([](const Bytes&) { return std::nullopt; });
   std::string row12 = rig.row(12);

@@ -13,21 +13,14 @@
 namespace {
 
 using harness::Bytes;
-using harness::Options;
 using harness::Rig;
-using harness::Wiring;
+using harness::scripted_com1;
 
 constexpr platform::Micros kMs = 1000;
 
-Options scripted() {
-  Options options;
-  options.com = {Wiring::kScripted, Wiring::kNothing};
-  return options;
-}
-
 // A connected rig whose ECU answers only what the test queues.
 struct Link : ::testing::Test {
-  Rig rig{scripted()};
+  Rig rig{scripted_com1()};
   void SetUp() override {
     rig.connect();
     base = rig.peer(0).requests().size();

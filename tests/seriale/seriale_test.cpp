@@ -33,18 +33,10 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 namespace {
 
 using harness::Bytes;
-using harness::Options;
 using harness::Rig;
-using harness::Wiring;
+using harness::scripted_com1;
 
 constexpr platform::Micros kByteTime = 2084;  // 10 bits at 4800 baud
-
-Options scripted_com1(platform::Micros day_start = 0) {
-  Options options;
-  options.com = {Wiring::kScripted, Wiring::kNothing};
-  options.day_start = day_start;
-  return options;
-}
 
 // A rig with the driver running on COM1, as after the configurator's port search.
 struct Running : ::testing::Test {

@@ -32,6 +32,13 @@ ecusim::EcuConfig ecu_config(std::uint8_t code) {
 }
 }  // namespace
 
+Options scripted_com1(platform::Micros day_start) {
+  Options options;
+  options.com = {Wiring::kScripted, Wiring::kNothing};
+  options.day_start = day_start;
+  return options;
+}
+
 Rig::Rig(const Options& options) : clock_(options.day_start), use_clock_(clock_), use_console_(console_) {
   platform::set_ending(platform::throw_program_ended);
   reset_configurator(options);

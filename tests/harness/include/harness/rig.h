@@ -63,6 +63,9 @@ struct Options {
   const Catalogo* language = nullptr;  // nullptr: Italian
 };
 
+// A ScriptedPeer on COM1 and nothing behind COM2: the wiring of most link and driver tests.
+Options scripted_com1(platform::Micros day_start = 0);
+
 class Rig {
  public:
   Rig() : Rig(Options{}) {}
