@@ -5,6 +5,9 @@
 namespace platform {
 
 namespace {
+
+using Steady = std::chrono::steady_clock;
+
 thread_local int handler_depth = 0;
 
 struct HandlerScope {
@@ -13,6 +16,34 @@ struct HandlerScope {
   HandlerScope(const HandlerScope&) = delete;
   HandlerScope& operator=(const HandlerScope&) = delete;
 };
+
+// How long a thread that finds the flag taken keeps looking before it sleeps: the main
+// flow holds it for a few register accesses, a handler for a few tens of microseconds, and
+// a wake-up from sleep costs about as much.
+constexpr auto kSpinFor = std::chrono::microseconds(30);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until `ready` holds or kSpinFor passed; true when it holds.
+template <typename Ready>
+bool spin_until(Ready ready) {
+  if (ready()) return true;
+  Steady::time_point end = Steady::now() + kSpinFor;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      relax();
+      if (ready()) return true;
+    }
+  } while (Steady::now() < end);
+  return false;
+}
+
 }  // namespace
 
 InterruptUnit::InterruptUnit(Pic8259& pic, Mode mode) : pic_(pic), mode_(mode) {
@@ -21,30 +52,77 @@ InterruptUnit::InterruptUnit(Pic8259& pic, Mode mode) : pic_(pic), mode_(mode) {
 
 bool InterruptUnit::in_handler() { return handler_depth > 0; }
 
-bool InterruptUnit::held_by_this_thread() const {
-  std::lock_guard lock(mutex_);
-  return owner_ == std::this_thread::get_id();
+bool InterruptUnit::held_by_this_thread() const { return owner_.load() == std::this_thread::get_id(); }
+
+bool InterruptUnit::try_take(ThreadId me) {
+  ThreadId none{};
+  return owner_.compare_exchange_strong(none, me);
+}
+
+void InterruptUnit::release() {
+  owner_.store(ThreadId{});
+  wake_sleepers();
+}
+
+void InterruptUnit::wake_sleepers() {
+  // A sleeper counts itself before it looks at the state under the mutex, and the state was
+  // changed before this load: either it sees the change, or this sees it and the lock below
+  // waits until it sleeps, so the notification cannot fall between its look and its sleep.
+  if (sleepers_.load() == 0) return;
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
+}
+
+template <typename Ready>
+void InterruptUnit::sleep_until_ready(Ready ready) {
+  ++sleepers_;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, ready);
+  }
+  --sleepers_;
+}
+
+template <typename Ready>
+bool InterruptUnit::sleep_until_ready(Ready ready, Steady::time_point deadline) {
+  ++sleepers_;
+  bool got;
+  {
+    std::unique_lock lock(mutex_);
+    got = changed_.wait_until(lock, deadline, ready);
+  }
+  --sleepers_;
+  return got;
 }
 
 void InterruptUnit::disable() {
   if (in_handler()) return;
-  std::unique_lock lock(mutex_);
-  auto me = std::this_thread::get_id();
-  if (owner_ == me) return;
+  const ThreadId me = std::this_thread::get_id();
+  if (owner_.load() == me) return;
+  if (mode_ == Mode::threaded) idle_if_waiting_for_the_machine();
   // An interrupt waiting for the flag goes first.
-  released_.wait(lock, [&] { return owner_ == std::thread::id{} && interrupts_waiting_ == 0; });
-  owner_ = me;
+  auto can_take = [this] { return interrupts_waiting_.load() == 0 && owner_.load() == ThreadId{}; };
+  for (;;) {
+    if (can_take() && try_take(me)) return;
+    if (!spin_until(can_take)) sleep_until_ready(can_take);
+  }
+}
+
+void InterruptUnit::idle_if_waiting_for_the_machine() {
+  std::uint64_t seen = events_.load();
+  if (events_at_take_.exchange(seen) != seen) {
+    takes_without_event_.store(0, std::memory_order_relaxed);
+    return;
+  }
+  if (takes_without_event_.fetch_add(1, std::memory_order_relaxed) < kIdleTakes) return;
+  sleep_until_ready([&] { return events_.load() != seen; }, Steady::now() + kIdleSleep);
 }
 
 void InterruptUnit::enable() {
   // The return from the interrupt gives the flag back, not the handler's own enable().
   if (in_handler()) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (owner_ != std::this_thread::get_id()) return;
-    owner_ = {};
-  }
-  released_.notify_all();
+  if (owner_.load() != std::this_thread::get_id()) return;
+  release();
   if (mode_ == Mode::single_thread) deliver_if_enabled();
 }
 
@@ -60,41 +138,47 @@ InterruptHandler InterruptUnit::getvect(int vector) const {
 
 void InterruptUnit::deliver_if_enabled() {
   if (in_handler()) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (owner_ != std::thread::id{}) return;
-    if (!pic_.deliverable()) return;
-    owner_ = std::this_thread::get_id();
-  }
+  if (owner_.load() != ThreadId{} || !pic_.deliverable()) return;
+  if (!try_take(std::this_thread::get_id())) return;
   dispatch_and_release();
 }
 
-bool InterruptUnit::serve_until(std::chrono::steady_clock::time_point deadline) {
-  {
-    std::unique_lock lock(mutex_);
-    ++interrupts_waiting_;
-    bool got = released_.wait_until(lock, deadline, [&] { return owner_ == std::thread::id{}; });
-    --interrupts_waiting_;
-    if (!got) {
-      lock.unlock();
-      released_.notify_all();  // a main flow may have been held back for us
-      return false;
+bool InterruptUnit::serve_until(Steady::time_point deadline, const std::function<bool()>& give_up) {
+  const ThreadId me = std::this_thread::get_id();
+  ++interrupts_waiting_;
+  auto free = [this] { return owner_.load() == ThreadId{}; };
+  bool got = false;
+  for (;;) {
+    if (free() && try_take(me)) {
+      got = true;
+      break;
     }
-    owner_ = std::this_thread::get_id();
+    if (spin_until(free)) continue;
+    if (!sleep_until_ready([&] { return free() || give_up(); }, deadline)) break;
+    if (!free() && give_up()) break;
+  }
+  --interrupts_waiting_;
+  if (!got) {
+    wake_sleepers();  // a main flow may have been held back for us
+    return false;
   }
   dispatch_and_release();
   return true;
+}
+
+void InterruptUnit::wake_server() { wake_sleepers(); }
+
+void InterruptUnit::machine_event() {
+  ++events_;
+  wake_sleepers();
 }
 
 void InterruptUnit::dispatch_and_release() {
   struct Release {
     InterruptUnit& unit;
     ~Release() {
-      {
-        std::lock_guard lock(unit.mutex_);
-        unit.owner_ = {};
-      }
-      unit.released_.notify_all();
+      ++unit.events_;  // what the handler did is news to a main flow waiting on it
+      unit.release();
     }
   } release{*this};
   for (int vector = pic_.acknowledge(); vector >= 0; vector = pic_.acknowledge()) {

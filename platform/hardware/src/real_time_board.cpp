@@ -1,3 +1,6 @@
+#include <sys/prctl.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -13,11 +16,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// How long the interrupt thread waits for the flag before it looks at its timers again: a
-// main flow may hold the flag for long stretches while it polls the UART, and the
-// transmitter must keep its pace meanwhile.
-constexpr auto kFlagWaitSlice = std::chrono::milliseconds(2);
-
 class RealTimeBoard final : public MachineBoard {
  public:
   ~RealTimeBoard() override { halt(); }
@@ -32,8 +30,10 @@ class RealTimeBoard final : public MachineBoard {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      kicked_ = true;
     }
     wake_.notify_all();
+    if (cpu_) cpu_->wake_server();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     timers_.clear();
@@ -41,13 +41,22 @@ class RealTimeBoard final : public MachineBoard {
   }
 
   TimerId after(Micros delay, std::function<void()> action) override {
-    std::lock_guard lock(mutex_);
-    TimerId id = next_id_++;
-    Steady::time_point when = Steady::now() + std::chrono::microseconds(delay);
-    timers_.emplace(Key{when, id}, std::move(action));
-    due_.emplace(id, when);
-    kicked_ = true;
-    wake_.notify_all();
+    bool first;
+    TimerId id;
+    {
+      std::lock_guard lock(mutex_);
+      id = next_id_++;
+      Steady::time_point when = Steady::now() + std::chrono::microseconds(delay);
+      timers_.emplace(Key{when, id}, std::move(action));
+      due_.emplace(id, when);
+      first = timers_.begin()->first.second == id;
+      // Only a timer that falls before the one the thread waits for changes its wait.
+      if (first) kicked_ = true;
+    }
+    if (first) {
+      wake_.notify_all();
+      cpu_->wake_server();
+    }
     return id;
   }
 
@@ -60,7 +69,9 @@ class RealTimeBoard final : public MachineBoard {
   }
 
   void check_interrupts() override {
-    if (!pic_ || !pic_->deliverable()) return;
+    if (!pic_) return;
+    cpu_->machine_event();
+    if (!pic_->deliverable()) return;
     {
       std::lock_guard lock(mutex_);
       kicked_ = true;
@@ -86,7 +97,13 @@ class RealTimeBoard final : public MachineBoard {
     return timers_.empty() ? Steady::now() + std::chrono::seconds(1) : timers_.begin()->first.first;
   }
 
+  // Runs the timers when they fall due and delivers the interrupts. While a request waits
+  // for the flag, the wait for the flag is also the wait for the next timer: a main flow may
+  // hold the flag for seconds while it polls the UART, and the transmitter keeps its pace.
   void run() {
+    // Timers are the character times of the line: the default slack of 50 us on every wait
+    // would add up along a frame.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
       if (auto action = take_due_locked(Steady::now())) {
@@ -99,10 +116,10 @@ class RealTimeBoard final : public MachineBoard {
       kicked_ = false;
       lock.unlock();
       bool pending = pic_->deliverable();
-      if (pending) cpu_->serve_until(std::min(next, Steady::now() + kFlagWaitSlice));
+      if (pending) cpu_->serve_until(next, [this] { return kicked_.load(); });
       lock.lock();
       if (pending) continue;
-      wake_.wait_until(lock, next, [&] { return kicked_ || stopping_; });
+      wake_.wait_until(lock, next, [&] { return kicked_.load(); });
     }
   }
 
@@ -113,7 +130,9 @@ class RealTimeBoard final : public MachineBoard {
   std::map<Key, std::function<void()>> timers_;
   std::map<TimerId, Steady::time_point> due_;
   TimerId next_id_ = 1;
-  bool kicked_ = false;
+  // Something the thread must look at: an earlier timer, a deliverable request, the stop.
+  // Written with mutex_ held; read without it by the wait for the flag.
+  std::atomic<bool> kicked_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };

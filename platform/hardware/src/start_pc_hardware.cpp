@@ -1,3 +1,5 @@
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -35,6 +37,9 @@ void stop_and_report() {
 
 PcMachine& start_pc_hardware() {
   if (program_machine) return *program_machine;
+  // The driver waits for replies in 1 ms delays: with the default timer slack of 50 us each
+  // one would stretch by a twentieth and the polls fall later and later behind the bytes.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   program_machine = new PcMachine();  // lives until the process ends; stop() ends its threads
   for (int index = 0; index < static_cast<int>(std::size(kDevices)); ++index) {
     const PortDevice& device = kDevices[index];

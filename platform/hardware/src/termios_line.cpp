@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,6 +147,11 @@ void TermiosLine::write(std::uint8_t byte) {
     std::lock_guard lock(mutex_);
     if (silent_) return;
     to_send_.push_back(byte);
+    // The byte goes to the device at once, from the caller: a hop through the bridge
+    // thread would add a wake-up to every character. Only what the device cannot take now
+    // is left for the bridge, which writes it when the device has room.
+    if (to_send_.size() == 1) write_device();
+    if (to_send_.empty() && !silent_) return;
   }
   wake();
 }
@@ -166,6 +172,9 @@ void TermiosLine::wake() {
 }
 
 void TermiosLine::bridge() {
+  // Deliveries are due one character time apart: the default slack of 50 us on each wait
+  // would add up along a reply.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     std::chrono::nanoseconds sleep = deliver_due(lock);

@@ -1,6 +1,7 @@
 // ecu-sim: the simulated ECU served on a pseudo-terminal.
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,6 +63,9 @@ class Server {
   // Serves until a stop is requested. SIGINT and SIGTERM are blocked outside the wait, so
   // a stop can never slip in between the check and the wait.
   void run(const sigset_t& wait_mask) {
+    // Reply bytes fall due one byte time apart: the default timer slack of 50 us on each
+    // wait would make every one of them late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Micros last_request = now();
     while (!stop_requested) {
       send_due();

@@ -1,9 +1,10 @@
 #pragma once
 // A serial line on a host terminal device (a tty, or the slave of a pseudo-terminal), served
-// by a bridge thread of its own: bytes the UART sends are written to the device; bytes read
-// from the device are handed to the UART no faster than one per character time (a pty does
-// no pacing; the bridge keeps the rest). When the far end goes away (hang-up, EIO, the device
-// vanishing) the line falls silent.
+// by a bridge thread of its own: bytes the UART sends are written to the device as they are
+// sent (the bridge keeps what the device cannot take yet); bytes read from the device are
+// handed to the UART no faster than one per character time (a pty does no pacing; the bridge
+// keeps the rest). When the far end goes away (hang-up, EIO, the device vanishing) the line
+// falls silent.
 #include <termios.h>
 
 #include <chrono>
@@ -45,7 +46,8 @@ class TermiosLine final : public HostLine {
 
   void bridge();
   void wake();
-  // The helpers below run on the bridge with the line's mutex held.
+  // The helpers below run with the line's mutex held, on the bridge (write_device also on
+  // the writer's thread).
   void configure_locked();
   void read_device();
   void write_device();
