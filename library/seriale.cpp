@@ -222,10 +222,12 @@ std::int16_t ReciveCar(std::uint8_t* ch) {
   }
   std::uint8_t byte = bric_start[ric_last++];
   if (ric_last >= ric_count) ric_count = ric_last = 0;
+  // The flags are read while the handler is held off: it may be setting them at this moment.
+  bool errori = errore_ricezione != 0;
   enable();
   *ch = byte;
   checksum = static_cast<std::uint8_t>(checksum + byte);
-  return errore_ricezione != 0 ? 1 : 0;
+  return errori ? 1 : 0;
 }
 
 std::int16_t NumCarT() {
