@@ -46,6 +46,14 @@ constexpr std::uint8_t SET_CUT_OFF_INIETTORI = 19;
 constexpr std::uint8_t SET_CUT_OFF_DECELERATA = 20;
 constexpr std::uint8_t SET_MINIMO_TPS_FISSO = 21;
 
+// Option codes of the lambda-sensor type (setting 2) and the TPS type (setting 3) that
+// change how a reading is shown.
+constexpr std::uint8_t SONDA_5_0_TIPO_A = 3;
+constexpr std::uint8_t SONDA_5_0_TIPO_B = 4;
+constexpr std::uint8_t TPS_LINEARE_5_0 = 1;
+constexpr std::uint8_t TPS_SWITCH_12_0 = 3;
+constexpr std::uint8_t TPS_MONOBOSCH = 4;
+
 // Data addresses.
 constexpr std::uint8_t DATO_STATO_VIVO = 122;        // bit value 8 read by the live view
 constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;  // read-back of setting 13

@@ -5,6 +5,7 @@
 #include "configurator/conversioni.h"
 #include "configurator/schermo.h"
 #include "configurator/visualizzazione.h"
+#include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 
@@ -23,12 +24,6 @@ constexpr int riga_piede = 24;
 // A signed position is held in sign-and-magnitude form; 127 marks a function that is off.
 constexpr std::uint8_t bit_segno = 0x80;
 constexpr std::uint8_t posizione_disinserita = 127;
-
-// TPS types whose byte runs backwards, and the mono-Bosch type whose byte is kept
-// relative to the mono-Bosch hysteresis.
-constexpr std::uint8_t tps_lineare_5_0 = 1;
-constexpr std::uint8_t tps_switch_12_0 = 3;
-constexpr std::uint8_t tps_monobosch = 4;
 
 // The cut-off type whose deceleration margin counts.
 constexpr std::uint8_t cutoff_con_decelerata = 2;
@@ -76,9 +71,9 @@ void StampaPosizioneConSegno(std::uint8_t valore) {
 // The TPS byte as the driver sees it: types that run backwards show 255 minus the byte,
 // the mono-Bosch type adds the mono-Bosch hysteresis back.
 std::uint8_t ByteTps(std::uint8_t valore, std::uint8_t tipo_tps, std::uint8_t isteresi_monobosch) {
-  if (tipo_tps == tps_lineare_5_0 || tipo_tps == tps_switch_12_0)
+  if (tipo_tps == TPS_LINEARE_5_0 || tipo_tps == TPS_SWITCH_12_0)
     return static_cast<std::uint8_t>(255 - valore);
-  if (tipo_tps == tps_monobosch) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
+  if (tipo_tps == TPS_MONOBOSCH) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
   return valore;
 }
 

@@ -48,13 +48,6 @@ constexpr unsigned pausa_dopo_errore_ms = 100;
 // The view gives up silently after more than this many timed-out waits.
 constexpr std::int16_t massimo_timeout = 20;
 
-// Sensor types whose voltage runs from 5 V down to 0 V.
-constexpr std::uint8_t sonda_5_0_tipo_a = 3;
-constexpr std::uint8_t sonda_5_0_tipo_b = 4;
-constexpr std::uint8_t tps_lineare_5_0 = 1;
-constexpr std::uint8_t tps_switch_12_0 = 3;
-constexpr std::uint8_t tps_monobosch = 4;
-
 // Screen layout.
 constexpr int riga_titolo = 3;
 constexpr int colonna_etichette = 10;
@@ -152,10 +145,10 @@ void DisegnaSpie() {
 std::uint8_t MinimoTpsMostrato() {
   const std::uint8_t* v = buffer_dati_v;
   switch (v[vivo_tipo_tps]) {
-    case tps_lineare_5_0:
-    case tps_switch_12_0:
+    case TPS_LINEARE_5_0:
+    case TPS_SWITCH_12_0:
       return static_cast<std::uint8_t>(255 - v[vivo_minimo_tps]);
-    case tps_monobosch:
+    case TPS_MONOBOSCH:
       return v[vivo_minimo_monobosch];
     default:
       return v[vivo_minimo_tps];
@@ -169,7 +162,7 @@ void ScriviValore(int i, std::uint8_t tipo_sonda) {
       StampaGiri(v[vivo_giri], v[vivo_tipo_accensione]);
       break;
     case vivo_lambda: {
-      const bool invertita = tipo_sonda == sonda_5_0_tipo_a || tipo_sonda == sonda_5_0_tipo_b;
+      const bool invertita = tipo_sonda == SONDA_5_0_TIPO_A || tipo_sonda == SONDA_5_0_TIPO_B;
       StampaAnalogico(invertita ? static_cast<std::uint8_t>(255 - v[vivo_lambda]) : v[vivo_lambda]);
       break;
     }
