@@ -3,6 +3,7 @@
 // probe, and the clean stop. Run under ThreadSanitizer, the exchange proves that the flag
 // keeps the handler and the main flow apart on the data they share.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <thread>
@@ -109,6 +110,17 @@ void start_interrupts() {
   enable();
 }
 
+// CPU time of the whole process (every thread of the machine), in seconds.
+double process_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 class RealTimeMachineTest : public ::testing::Test {
  protected:
   RealTimeMachineTest() {
@@ -193,6 +205,68 @@ TEST_F(RealTimeMachineTest, PolledProbeWithTheFlagHeldKeepsTheLineServed) {
   }
   EXPECT_EQ(polled, (std::vector<std::uint8_t>{130, 131, 132}));
   EXPECT_EQ(pty.read(2, 2000ms), (std::vector<std::uint8_t>{10, 10}));
+  enable();
+}
+
+// The driver's wait for its transmit buffer to empty, reduced to its core: the main flow
+// takes and gives back the flag as fast as it can until a handler changed what it looks at.
+TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagIdlesUntilTheHandlerRuns) {
+  program_com1(12);  // 9600 baud
+  start_interrupts();
+  std::atomic<bool> idle_phase_over{false};
+  std::thread far_end([&] {
+    std::this_thread::sleep_for(300ms);
+    idle_phase_over = true;
+    pty.write({0x5A});
+  });
+  double wall = wall_seconds(), cpu = process_cpu_seconds();
+  long takes = 0;
+  bool got = false;
+  double idle_cpu = -1, idle_wall = 0;
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!got && std::chrono::steady_clock::now() < deadline) {
+    disable();
+    got = drv::ric_count > 0;
+    enable();
+    ++takes;
+    if (idle_cpu < 0 && idle_phase_over) {
+      idle_cpu = process_cpu_seconds() - cpu;
+      idle_wall = wall_seconds() - wall;
+    }
+  }
+  far_end.join();
+  ASSERT_TRUE(got) << "the received byte never reached the spinning main flow";
+  disable();
+  EXPECT_EQ(drv::rx[0], 0x5A);
+  enable();
+  EXPECT_GT(takes, 1000) << "the loop must keep running while it waits";
+  EXPECT_LT(idle_cpu, 0.5 * idle_wall) << "the waiting main flow keeps a host core busy";
+}
+
+TEST_F(RealTimeMachineTest, TransmitterKeepsItsPaceWhileARequestWaitsForTheHeldFlag) {
+  // COM2 raises a request that waits for the held flag; COM1 transmits with its own
+  // interrupts off, so none of its register accesses gives the waiting interrupt thread a
+  // reason to look again: each transmitter timer must end that wait by itself.
+  constexpr std::uint16_t kCom2 = 0x2F8;
+  PtyPair pty2;
+  machine.attach(1, std::make_unique<platform::TermiosLine>(pty2.slave()));
+  program_com1(12);  // 9600 baud: about 1 ms a character
+  outportb(kCom2 + LCR, 0x83);
+  outportb(kCom2 + RBR, 12);
+  outportb(kCom2 + LCR, 0x03);
+  outportb(kCom2 + MCR, 0x0F);
+  outportb(kCom2 + IER, 0x01);
+  outportb(0x21, static_cast<std::uint8_t>(inportb(0x21) & ~0x08));
+  disable();
+  pty2.write({0x33});
+  ASSERT_TRUE(eventually([&] { return machine.pic().deliverable(); })) << "no request pending";
+  for (std::uint8_t byte : std::vector<std::uint8_t>{0x41, 0x42, 0x43}) {
+    outportb(kCom1 + RBR, byte);
+    std::this_thread::sleep_for(40ms);
+    EXPECT_TRUE(inportb(kCom1 + LSR) & 0x20) << "the transmitter waited on the flag";
+  }
+  EXPECT_EQ(pty.read(3, 2000ms), (std::vector<std::uint8_t>{0x41, 0x42, 0x43}));
+  EXPECT_TRUE(machine.pic().deliverable()) << "the request was served while the flag was held";
   enable();
 }
 

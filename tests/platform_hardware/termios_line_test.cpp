@@ -132,6 +132,20 @@ TEST(TermiosLineBytes, WrittenBytesReachTheFarEnd) {
       << "raw: no CR/LF translation";
 }
 
+TEST(TermiosLineBytes, BytesTheDeviceCannotTakeYetFollowInOrderOnceItHasRoom) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  line.apply(LineSettings{4800, 8, 'N', 1});
+  // Far more than a pty buffers while its master does not read: most of it must wait.
+  std::vector<std::uint8_t> sent;
+  for (int i = 0; i < 200'000; ++i) sent.push_back(static_cast<std::uint8_t>(i * 31 % 251));
+  for (std::uint8_t b : sent) line.write(b);
+  std::vector<std::uint8_t> got = pty.read(sent.size(), std::chrono::milliseconds(20'000));
+  ASSERT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "bytes lost or reordered between the device and the bridge's queue";
+  EXPECT_FALSE(line.silent());
+}
+
 TEST(TermiosLineBytes, PtyHasNoModemLinesAndThatIsNoError) {
   PtyPair pty;
   platform::TermiosLine line(pty.slave());
