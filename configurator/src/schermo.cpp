@@ -64,5 +64,10 @@ void MessaggioErrore(const char* s) {
   cprintf(comuni.formato_s, s);
   gotoxy(COLONNA_MESSAGGIO, RIGA_PREMERE_TASTO);
   cprintf(comuni.formato_s, testi->premere_un_tasto.s);
-  getch();
+  ConsumaTasto();
+}
+
+void ConsumaTasto() {
+  // An extended key comes as 0 and its scan code: both belong to the one key.
+  if (getch() == 0) getch();
 }

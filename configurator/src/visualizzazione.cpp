@@ -208,12 +208,6 @@ void UnFrame() {
   if (PrendiByte() == atteso) StampaValori();
 }
 
-// Reads the key that ended the view, both codes of an extended key, so that nothing of it
-// reaches the calling screen.
-void ConsumaTasto() {
-  if (getch() == 0) getch();
-}
-
 }  // namespace
 
 void StampaGiri(std::uint8_t digitale, std::uint8_t n_cil) {
@@ -265,5 +259,5 @@ void VisualizzazioneParametri() {
   } while (kbhit() == 0 && num_timeout <= massimo_timeout && pressed == 0);
 
   if (num_timeout > massimo_timeout) return;
-  ConsumaTasto();
+  ConsumaTasto();  // both codes of an extended key: nothing of it reaches the calling screen
 }

@@ -115,4 +115,12 @@ TEST(MessageScreen, ShowsTheMessageAndWaitsForOneKeyItDoesNotInterpret) {
   EXPECT_EQ(rig.keys().size(), 1u);
 }
 
+TEST(MessageScreen, AnExtendedKeyIsConsumedWhole) {
+  Rig rig;
+  rig.keys().extended_at(2'000'000, 72).at(3'000'000, '1');
+  MessaggioErrore("IMPOSSIBILE");
+  EXPECT_EQ(rig.now(), 2'000'000);
+  EXPECT_EQ(kbhit(), 0) << "the up arrow's scan code would reach the screen underneath";
+}
+
 }  // namespace

@@ -20,3 +20,6 @@ void CreaRettangolo(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int1
 // Screen(), `s` at column 12, row 12, the press-a-key line at column 12, row 14; then one
 // key is read and thrown away.
 void MessaggioErrore(const char* s);
+
+// Reads one key and throws it away; an extended key is read whole (0 and its scan code).
+void ConsumaTasto();
