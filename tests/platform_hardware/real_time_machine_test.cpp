@@ -239,7 +239,9 @@ TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagIdlesUntilTheHandlerRuns) {
   disable();
   EXPECT_EQ(drv::rx[0], 0x5A);
   enable();
-  EXPECT_GT(takes, 1000) << "the loop must keep running while it waits";
+  // 300 ms of waiting, at most a millisecond a sleep: a take that waited for the event alone
+  // would stop a loop that waits on the clock or the keyboard.
+  EXPECT_GT(takes, platform::InterruptUnit::kIdleTakes + 50) << "the loop must keep running while it waits";
   EXPECT_LT(idle_cpu, 0.5 * idle_wall) << "the waiting main flow keeps a host core busy";
 }
 

@@ -16,7 +16,7 @@
 //   anyone. A main flow that keeps re-taking the flag while nothing happens on the machine
 //   (the driver waiting for its transmit buffer to empty) is a processor with nothing to do
 //   but wait for an interrupt: after a run of such takes it sleeps until the machine's next
-//   event, or a fraction of a character time, before it takes the flag again. The loop
+//   event, or a millisecond at most, before it takes the flag again. The loop
 //   keeps its meaning and its exits, without burning a host core or crowding out the
 //   bridge and interrupt threads.
 // - Single thread (virtual clock): enable() delivers what is pending at once, and a request
@@ -43,10 +43,10 @@ class InterruptUnit {
   // Takes of the flag with no machine event between them, after which a main flow is taken
   // to be waiting for an interrupt.
   static constexpr int kIdleTakes = 256;
-  // The longest a waiting main flow sleeps before it looks again by itself: well inside one
-  // character time at 9600 baud, so a loop that waits on the clock rather than on the
-  // machine is only a little late.
-  static constexpr std::chrono::microseconds kIdleSleep{200};
+  // The longest a waiting main flow sleeps before it looks again by itself. Every change on
+  // the machine wakes it at once; a loop that waits on the clock or the keyboard instead
+  // sees its change at most this late, the step of the programs' own delay().
+  static constexpr std::chrono::microseconds kIdleSleep{1000};
 
   InterruptUnit(Pic8259& pic, Mode mode);
 
