@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -120,6 +121,29 @@ TEST(TermiosLineBytes, BurstFromThePtyIsHandedOverOnePerCharacterTimeInOrder) {
     if (got.times[i] - got.times[i - 1] < ct / 2) ++close_pairs;
   }
   EXPECT_EQ(close_pairs, 0) << "bytes handed over faster than the line could carry them";
+}
+
+TEST(TermiosLineBytes, NextByteWaitsWhileTheUartHoldsThePreviousOneUnread) {
+  PtyPair pty;
+  platform::TermiosLine line(pty.slave());
+  line.apply(LineSettings{9600, 8, 'N', 1});
+  std::atomic<bool> unread = false;  // as the UART's data-ready bit
+  Received got;
+  line.set_ready_check([&] { return !unread.load(); });
+  line.set_receiver([&](std::uint8_t b, std::uint8_t e) {
+    unread = true;
+    got.receiver()(b, e);
+  });
+  pty.write({1, 2, 3});
+  ASSERT_TRUE(eventually([&] { return got.size() == 1; }));
+  EXPECT_FALSE(eventually([&] { return got.size() > 1; }, std::chrono::milliseconds(30)))
+      << "a byte was handed over on top of an unread one";
+  unread = false;
+  ASSERT_TRUE(eventually([&] { return got.size() == 2; }));
+  unread = false;
+  ASSERT_TRUE(eventually([&] { return got.size() == 3; }));
+  std::lock_guard lock(got.mutex);
+  EXPECT_EQ(got.bytes, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(TermiosLineBytes, WrittenBytesReachTheFarEnd) {

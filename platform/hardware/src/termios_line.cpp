@@ -109,6 +109,14 @@ void TermiosLine::set_receiver(Receiver receiver) {
   wake();
 }
 
+void TermiosLine::set_ready_check(ReadyCheck ready) {
+  {
+    std::lock_guard lock(mutex_);
+    ready_ = std::move(ready);
+  }
+  wake();
+}
+
 void TermiosLine::apply(const LineSettings& settings) {
   std::lock_guard lock(mutex_);
   settings_ = settings;
@@ -258,6 +266,15 @@ std::chrono::nanoseconds TermiosLine::deliver_due(std::unique_lock<std::mutex>& 
   while (!received_.empty() && receiver_) {
     Steady::time_point now = Steady::now();
     if (now < next_delivery_) return next_delivery_ - now;
+    if (ready_) {
+      // Looked at without the line's lock: the UART's lock is taken inside.
+      ReadyCheck ready = ready_;
+      lock.unlock();
+      bool taken = ready();
+      lock.lock();
+      if (!taken) return std::chrono::microseconds(character_time(settings_)) / 4;
+      if (received_.empty() || !receiver_) break;
+    }
     std::uint8_t byte = received_.front();
     received_.pop_front();
     next_delivery_ = now + std::chrono::microseconds(character_time(settings_));

@@ -33,10 +33,17 @@ Uart8250::~Uart8250() {
 
 void Uart8250::connect(HostLine* line) {
   std::lock_guard lock(mutex_);
-  if (line_) line_->set_receiver(nullptr);
+  if (line_) {
+    line_->set_receiver(nullptr);
+    line_->set_ready_check(nullptr);
+  }
   line_ = line;
   if (!line_) return;
   line_->set_receiver([this](std::uint8_t byte, std::uint8_t errors) { receive(byte, errors); });
+  line_->set_ready_check([this] {
+    std::lock_guard ready_lock(mutex_);
+    return (lsr_ & kLsrDataReady) == 0;
+  });
   line_->apply(applied_);
   line_->set_modem_lines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
 }

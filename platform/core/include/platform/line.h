@@ -11,9 +11,9 @@ namespace platform {
 
 struct LineSettings {
   unsigned baud = 2400;
-  int data_bits = 8;   // 5..8
-  char parity = 'N';   // 'N', 'O', 'E', 'M' (mark), 'S' (space)
-  int stop_bits = 1;   // 1 or 2
+  int data_bits = 8;  // 5..8
+  char parity = 'N';  // 'N', 'O', 'E', 'M' (mark), 'S' (space)
+  int stop_bits = 1;  // 1 or 2
   bool operator==(const LineSettings&) const = default;
 };
 
@@ -40,6 +40,12 @@ class HostLine {
   virtual void set_modem_lines(bool dtr, bool rts) = 0;
   // A byte the UART has started to shift out.
   virtual void write(std::uint8_t byte) = 0;
+  // Tells whether the receiving UART has taken its last byte. A line bridged to a host
+  // device holds the next byte back until then: on a loaded host the program may be
+  // descheduled for longer than a character time, and that must not lose bytes the far end
+  // sent in good time. A line on the virtual clock keeps exact timing and ignores it.
+  using ReadyCheck = std::function<bool()>;
+  virtual void set_ready_check(ReadyCheck) {}
 };
 
 // The far end of an in-process line on the virtual clock, for example the ECU model.

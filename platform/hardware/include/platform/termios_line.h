@@ -3,8 +3,8 @@
 // by a bridge thread of its own: bytes the UART sends are written to the device as they are
 // sent (the bridge keeps what the device cannot take yet); bytes read from the device are
 // handed to the UART no faster than one per character time (a pty does no pacing; the bridge
-// keeps the rest). When the far end goes away (hang-up, EIO, the device vanishing) the line
-// falls silent.
+// keeps the rest), and not while the UART still holds the previous one unread. When the far end goes away
+// (hang-up, EIO, the device vanishing) the line falls silent.
 #include <termios.h>
 
 #include <chrono>
@@ -31,6 +31,7 @@ class TermiosLine final : public HostLine {
   TermiosLine& operator=(const TermiosLine&) = delete;
 
   void set_receiver(Receiver receiver) override;
+  void set_ready_check(ReadyCheck ready) override;
   void apply(const LineSettings& settings) override;
   void set_modem_lines(bool dtr, bool rts) override;
   void write(std::uint8_t byte) override;
@@ -64,6 +65,7 @@ class TermiosLine final : public HostLine {
 
   mutable std::mutex mutex_;
   Receiver receiver_;
+  ReadyCheck ready_;
   LineSettings settings_;
   bool silent_ = false;
   bool modem_lines_ = true;
