@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "input_watch.h"
 #include "platform/console_backend.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
@@ -110,6 +111,32 @@ void accept_normal_cursor_keys() {
   }
 }
 
+// ---- resizes ---------------------------------------------------------------------------
+// Curses learns of a resize from its own SIGWINCH handler and reports it as a key; the
+// input watcher sees no input then, so the signal also tells it. Ours runs first, then the
+// handler curses installed.
+InputWatch* resize_watch = nullptr;
+struct sigaction curses_resize_action {};
+
+extern "C" void note_resize(int signal_number, siginfo_t* info, void* context) {
+  if (resize_watch != nullptr) resize_watch->tell();
+  if (curses_resize_action.sa_flags & SA_SIGINFO) {
+    if (curses_resize_action.sa_sigaction != nullptr)
+      curses_resize_action.sa_sigaction(signal_number, info, context);
+  } else if (curses_resize_action.sa_handler != SIG_DFL && curses_resize_action.sa_handler != SIG_IGN) {
+    curses_resize_action.sa_handler(signal_number);
+  }
+}
+
+void watch_resizes(InputWatch& watch) {
+  resize_watch = &watch;
+  struct sigaction action {};
+  action.sa_sigaction = note_resize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(SIGWINCH, &action, &curses_resize_action);
+}
+
 // ---- the speaker: the terminal's bell --------------------------------------------------
 class TerminalBell final : public Speaker {
  public:
@@ -129,7 +156,10 @@ class TerminalBell final : public Speaker {
 // ---- the console -----------------------------------------------------------------------
 class TerminalConsole final : public ConsoleBackend {
  public:
-  TerminalConsole() { forget_shown(); }
+  TerminalConsole() {
+    forget_shown();
+    watch_resizes(watch_);
+  }
 
   Speaker& speaker() override { return bell_; }
 
@@ -155,6 +185,7 @@ class TerminalConsole final : public ConsoleBackend {
   void restore() {
     if (ended_) return;
     ended_ = true;
+    watch_.stop();
     endwin();
     remove_signal_handlers();
     emergency.length = 0;
@@ -171,6 +202,8 @@ class TerminalConsole final : public ConsoleBackend {
     while (keys_.empty()) {
       if (layout_changed_) show();
       if (!read_input(true)) end_of_input();
+      // Curses may hold more of what it read ahead: the watcher cannot see that.
+      read_until_empty();
     }
     Key key = keys_.front();
     keys_.pop_front();
@@ -184,8 +217,15 @@ class TerminalConsole final : public ConsoleBackend {
     return getmaxy(stdscr) < TextScreen::kRows || getmaxx(stdscr) < TextScreen::kColumns;
   }
 
-  // Takes every key the terminal has ready, without waiting.
+  // Takes every key the terminal has ready, without waiting. Curses is asked only when the
+  // watcher saw input (or a resize) since the terminal was last read empty.
   void collect_input() {
+    if (!watch_.take_news()) return;
+    read_until_empty();
+    watch_.rearm();
+  }
+
+  void read_until_empty() {
     while (read_input(false)) {
     }
   }
@@ -300,6 +340,7 @@ class TerminalConsole final : public ConsoleBackend {
     return pair;
   }
 
+  InputWatch watch_{STDIN_FILENO};
   TerminalBell bell_;
   std::deque<Key> keys_;
   std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};

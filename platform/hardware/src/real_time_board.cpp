@@ -72,6 +72,13 @@ class RealTimeBoard final : public MachineBoard {
     if (!pic_) return;
     cpu_->machine_event();
     if (!pic_->deliverable()) return;
+    // A device thread (the line's bridge, a timer) that raised the request runs the handler
+    // itself when the flag is free: a hand-over to the interrupt thread would cost a wake-up
+    // for every byte. The main flow only ever takes interrupts through the interrupt thread.
+    if (std::this_thread::get_id() != main_flow_) {
+      cpu_->deliver_if_enabled();
+      if (!pic_->deliverable()) return;
+    }
     {
       std::lock_guard lock(mutex_);
       kicked_ = true;
@@ -123,6 +130,7 @@ class RealTimeBoard final : public MachineBoard {
     }
   }
 
+  const std::thread::id main_flow_ = std::this_thread::get_id();  // the board is made by the main flow
   Pic8259* pic_ = nullptr;
   InterruptUnit* cpu_ = nullptr;
   std::mutex mutex_;
