@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,9 @@ std::string printable(const std::string& raw) {
 
 class TerminalProbe {
  public:
-  TerminalProbe(unsigned short rows, unsigned short columns, bool ignore_hang_up = false) {
+  // `waiting` is how the probe waits for a key: "getch", or "poll" for a kbhit loop.
+  TerminalProbe(unsigned short rows, unsigned short columns, bool ignore_hang_up = false,
+                const char* waiting = "getch") {
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -47,7 +52,7 @@ class TerminalProbe {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       if (ignore_hang_up) signal(SIGHUP, SIG_IGN);
-      execl(TERMINAL_PROBE, TERMINAL_PROBE, static_cast<char*>(nullptr));
+      execl(TERMINAL_PROBE, TERMINAL_PROBE, waiting, static_cast<char*>(nullptr));
       _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -128,8 +133,12 @@ class TerminalProbe {
   std::string output_;
 };
 
-TEST(TerminalConsole, KeysReachTheProgramAsDosCodes) {
-  TerminalProbe probe(25, 80);
+// Both ways of waiting for a key: a blocking getch, and the live view's kbhit loop.
+class TerminalConsoleWaiting : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Waits, TerminalConsoleWaiting, testing::Values("getch", "poll"));
+
+TEST_P(TerminalConsoleWaiting, KeysReachTheProgramAsDosCodes) {
+  TerminalProbe probe(25, 80, false, GetParam());
   ASSERT_TRUE(probe.started());
   ASSERT_TRUE(probe.wait_for("READY"));
   const std::pair<const char*, const char*> keys[] = {
@@ -158,8 +167,27 @@ TEST(TerminalConsole, EachToneRingsTheBellOnce) {
   EXPECT_EQ(std::count(during.begin(), during.end(), '\a'), 2);
 }
 
-TEST(TerminalConsole, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
-  TerminalProbe probe(20, 60);
+TEST_P(TerminalConsoleWaiting, KeysSentTogetherArriveInOrder) {
+  TerminalProbe probe(25, 80, false, GetParam());
+  ASSERT_TRUE(probe.wait_for("READY"));
+  // An ESC followed by keys that make no sequence with it: curses reads them ahead.
+  std::size_t from = probe.output().size();
+  probe.send("a\x1b[Bbc\x1b\x1bz");
+  ASSERT_TRUE(probe.wait_for("122.", from));
+  // The probe puts the codes of keys that are already waiting on one row: the order of all
+  // codes shown is the order the keys arrived in.
+  std::istringstream shown(printable(probe.output().substr(from)));
+  std::vector<int> codes;
+  for (std::string word; shown >> word;) {
+    if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) codes.push_back(std::stoi(word));
+  }
+  EXPECT_EQ(codes, (std::vector<int>{97, 0, 80, 98, 99, 27, 27, 122}));
+  probe.send("q");
+  EXPECT_EQ(probe.wait_for_end(), 0);
+}
+
+TEST_P(TerminalConsoleWaiting, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  TerminalProbe probe(20, 60, false, GetParam());
   ASSERT_TRUE(probe.wait_for("Terminal too small: 80 x 25 needed, now 60 x 20."));
   EXPECT_EQ(probe.output().find("READY"), std::string::npos);
   probe.send("x");  // keys keep reaching the program meanwhile

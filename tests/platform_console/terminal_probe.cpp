@@ -1,18 +1,23 @@
 // A small program on the terminal console, driven by terminal_console_test: it shows
 // "READY", then writes the codes of each key it reads on a row of its own ("codes 0 72."
-// for the up arrow), plays two tones on "b" and ends on "q".
+// for the up arrow), plays two tones on "b" and ends on "q". Started with "poll" it waits
+// for each key as the live view does, looking with kbhit once a millisecond.
+#include <cstring>
+
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
 #include "platform/timing.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool poll = argc > 1 && std::strcmp(argv[1], "poll") == 0;
   platform::start_terminal_console();
   textcolor(15);
   gotoxy(1, 1);
   cprintf("READY");
   int row = 3;
   for (;;) {
+    while (poll && !kbhit()) delay(1);
     int code = getch();
     gotoxy(1, row);
     cprintf("codes %d", code);
