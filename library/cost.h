@@ -55,7 +55,10 @@ constexpr std::uint8_t TPS_SWITCH_12_0 = 3;
 constexpr std::uint8_t TPS_MONOBOSCH = 4;
 
 // Data addresses.
-constexpr std::uint8_t DATO_STATO_VIVO = 122;        // bit value 8 read by the live view
+constexpr std::uint8_t DATO_STATO_VIVO = 122;  // bit value 8 read by the live view
+constexpr std::uint8_t BIT_DEFAULT_NON_APPRESO =
+    8;  // in DATO_STATO_VIVO: the default position is not a learnt one
+constexpr std::uint8_t DATO_MINIMO_MONOBOSCH = 193;  // minimum TPS of a mono-Bosch throttle body
 constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;  // read-back of setting 13
 constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;   // read-back of setting 14
 // The block a configuration file carries whole.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "configurator/schermo.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
@@ -21,8 +22,6 @@ constexpr int scan_freccia_giu = 80;
 constexpr char tasto_punto = '.';
 constexpr char tasto_meno = '-';
 
-constexpr int colore_marcatore = 10;
-constexpr int colore_testo = 15;
 constexpr int spostamento_marcatore = 3;  // "-->" ends just before the list text
 
 constexpr int colonna_campo = 14;
@@ -53,9 +52,9 @@ int RigaSchermo(std::int16_t riga, std::uint8_t pos_riga1, std::uint8_t n_spazi_
 
 void ScriviMarcatore(int x, int y) {
   gotoxy(x, y);
-  textcolor(colore_marcatore);
+  textcolor(COLORE_VERDE_CHIARO);
   cprintf(comuni.formato_s, comuni.freccia.s);
-  textcolor(colore_testo);
+  textcolor(COLORE_BIANCO);
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ std::uint8_t cliente = impostazioni_build::cliente;
 
 namespace {
 
-constexpr std::int16_t MAX_TIMEOUT = 20;
-constexpr unsigned PAUSA_DOPO_ERRORE_MS = 100;
-
 void ScartaRicevuti() {
   std::uint8_t scarto = 0;
   while (NumCarR() > 0) ReciveCar(&scarto);

@@ -39,15 +39,6 @@ constexpr int valori_mostrati = 6;
 constexpr std::int16_t dati_frame_corto = 8;
 constexpr std::int16_t dati_frame_lungo = 9;
 
-// Data byte 193 is the minimum TPS of a mono-Bosch throttle body; bit value 8 of data
-// byte 122 says the default position is not a learnt one.
-constexpr std::uint8_t dato_minimo_monobosch = 193;
-constexpr std::uint8_t bit_pseudo_default = 8;
-
-constexpr unsigned pausa_dopo_errore_ms = 100;
-// The view gives up silently after more than this many timed-out waits.
-constexpr std::int16_t massimo_timeout = 20;
-
 // Screen layout.
 constexpr int riga_titolo = 3;
 constexpr int colonna_etichette = 10;
@@ -193,13 +184,13 @@ void UnFrame() {
   TrasmCar(OP_VALORI_VIVO);
   AzzeraCheckSum();  // from here the checksum covers the reply only
   if (AspettaCaratteri(2) != 0) {
-    delay(pausa_dopo_errore_ms);
+    delay(PAUSA_DOPO_ERRORE_MS);
     return;
   }
   const std::uint8_t stato = PrendiByte();
   if (stato == STATO_OCCUPATO) return;
   if (stato != STATO_OK) {
-    delay(pausa_dopo_errore_ms);
+    delay(PAUSA_DOPO_ERRORE_MS);
     return;
   }
   if (AspettaCaratteri(numero_dati) != 0) return;
@@ -239,7 +230,7 @@ void VisualizzazioneParametri() {
   numero_dati = dati_frame_corto;
   pseudo_default = 0;
   gia_dati = 0;
-  if (RiceviDato(DATO_STATO_VIVO) == 0 && (recived_byte & bit_pseudo_default) != 0) pseudo_default = 1;
+  if (RiceviDato(DATO_STATO_VIVO) == 0 && (recived_byte & BIT_DEFAULT_NON_APPRESO) != 0) pseudo_default = 1;
 
   DisegnaCornice();
   if (ClienteProprio()) numero_dati = dati_frame_lungo;
@@ -248,7 +239,7 @@ void VisualizzazioneParametri() {
   buffer_dati_v[vivo_tipo_accensione] = recived_byte;
   if (ValoreSettaggio(SET_TIPO_TPS) != 0) return;
   buffer_dati_v[vivo_tipo_tps] = recived_byte;
-  if (RiceviDato(dato_minimo_monobosch) != 0) return;
+  if (RiceviDato(DATO_MINIMO_MONOBOSCH) != 0) return;
   buffer_dati_v[vivo_minimo_monobosch] = recived_byte;
 
   // num_timeout counts the loop's timed-out waits; the setting read of every drawn frame
@@ -256,8 +247,8 @@ void VisualizzazioneParametri() {
   num_timeout = 0;
   do {
     UnFrame();
-  } while (kbhit() == 0 && num_timeout <= massimo_timeout && pressed == 0);
+  } while (kbhit() == 0 && num_timeout <= MAX_TIMEOUT && pressed == 0);
 
-  if (num_timeout > massimo_timeout) return;
+  if (num_timeout > MAX_TIMEOUT) return;
   ConsumaTasto();  // both codes of an extended key: nothing of it reaches the calling screen
 }

@@ -12,6 +12,11 @@ extern std::int16_t pressed;
 // The build's customer code until the connection; then the code the ECU gave.
 extern std::uint8_t cliente;
 
+// A request loop gives up after more than this many timed-out waits.
+constexpr std::int16_t MAX_TIMEOUT = 20;
+// The pause after a timed-out wait or a wrong status byte, before asking again.
+constexpr unsigned PAUSA_DOPO_ERRORE_MS = 100;
+
 // The build's customer code and the universal code every build accepts.
 std::uint8_t CodiceCliente();
 std::uint8_t CodiceUniversale();
