@@ -1,3 +1,3 @@
-#include "configurator/solka.h"
+#include "configurator/configurazione_software.h"
 
 void ConfigurazioneSoftware() {}

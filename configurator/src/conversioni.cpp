@@ -4,28 +4,29 @@
 #include <charconv>
 #include <system_error>
 
+#include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 
 namespace {
 
-constexpr float fondo_scala = 5.0f;
-constexpr float divisore_analogico = 256.0f;
+constexpr float FONDO_SCALA = 5.0f;
+constexpr float DIVISORE_ANALOGICO = 256.0f;
 
 // The speed factor is the double nearest to 3.9 (a little below it); the product is then
 // taken in extended precision, so a product that should end exactly in 50 lands just
 // below and rounds down to the lower hundred.
-constexpr double fattore_giri = 3.9;
-constexpr long double offset_giri = 50.0L;
-constexpr std::uint8_t giri_motore_fermo = 255;
-constexpr std::uint8_t minimo_digitale_giri = 4;
+constexpr double FATTORE_GIRI = 3.9;
+constexpr long double OFFSET_GIRI = 50.0L;
+constexpr std::uint8_t GIRI_MOTORE_FERMO = 255;
+constexpr std::uint8_t MINIMO_DIGITALE_GIRI = 4;
 
-constexpr double divisore_secondi = 1000.0;
-constexpr int cifre_volt_e_secondi = 2;
+constexpr double DIVISORE_SECONDI = 1000.0;
+constexpr int CIFRE_VOLT_E_SECONDI = 2;
 
-constexpr char cifra_zero = '0';
-constexpr char punto_decimale = '.';
-constexpr char segno_meno = '-';
+constexpr char CIFRA_ZERO = '0';
+constexpr char PUNTO_DECIMALE = '.';
+constexpr char SEGNO_MENO = '-';
 
 unsigned NumeratoreGiri(std::uint8_t n_cil) {
   switch (n_cil) {
@@ -73,22 +74,32 @@ struct TestoByte {
 
 }  // namespace
 
+bool TpsInvertito(std::uint8_t tipo_tps) {
+  return tipo_tps == TPS_LINEARE_5_0 || tipo_tps == TPS_SWITCH_12_0;
+}
+
+bool SondaInvertita(std::uint8_t tipo_sonda) {
+  return tipo_sonda == SONDA_5_0_TIPO_A || tipo_sonda == SONDA_5_0_TIPO_B;
+}
+
+std::uint8_t Invertito(std::uint8_t digitale) { return static_cast<std::uint8_t>(255 - digitale); }
+
 float ConversioneDigitaleAnalogica(std::uint8_t digitale) {
-  return static_cast<float>(digitale) * fondo_scala / divisore_analogico;
+  return static_cast<float>(digitale) * FONDO_SCALA / DIVISORE_ANALOGICO;
 }
 
 std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil) {
-  if (digitale == giri_motore_fermo) return 0;
-  digitale = std::max(digitale, minimo_digitale_giri);
+  if (digitale == GIRI_MOTORE_FERMO) return 0;
+  digitale = std::max(digitale, MINIMO_DIGITALE_GIRI);
   unsigned q = NumeratoreGiri(n_cil) / digitale;
-  long double t = static_cast<long double>(q) * static_cast<long double>(fattore_giri) + offset_giri;
+  long double t = static_cast<long double>(q) * static_cast<long double>(FATTORE_GIRI) + OFFSET_GIRI;
   auto giri = static_cast<unsigned>(t);
   return static_cast<std::uint16_t>(giri / 100 * 100);
 }
 
 void StampaAnalogico(std::uint8_t value) {
-  char numero[lunghezza_numero];
-  FormattaNumero(numero, sizeof numero, ConversioneDigitaleAnalogica(value), cifre_volt_e_secondi);
+  char numero[LUNGHEZZA_NUMERO];
+  FormattaNumero(numero, sizeof numero, ConversioneDigitaleAnalogica(value), CIFRE_VOLT_E_SECONDI);
   cprintf(comuni.formato_volt, numero);
 }
 
@@ -105,9 +116,9 @@ void StampaPosizione(std::uint8_t value, std::uint8_t segno) {
 void StampaMilli(std::uint8_t value) { cprintf(comuni.formato_ss, TestoByte(value).c, testi->unita_milli.s); }
 
 void StampaTempo(std::uint8_t value, std::uint8_t base_ms) {
-  auto secondi = static_cast<float>(base_ms * value / divisore_secondi);
-  char numero[lunghezza_numero];
-  FormattaNumero(numero, sizeof numero, secondi, cifre_volt_e_secondi);
+  auto secondi = static_cast<float>(base_ms * value / DIVISORE_SECONDI);
+  char numero[LUNGHEZZA_NUMERO];
+  FormattaNumero(numero, sizeof numero, secondi, CIFRE_VOLT_E_SECONDI);
   cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
 }
 
@@ -123,8 +134,8 @@ void FormattaNumero(char* testo, std::size_t dimensione, double valore, int cifr
   if (errore != std::errc{}) return;
   const char* fine = fine_scritto;
   const char* p = scientifico;
-  if (*p == segno_meno) {
-    uscita.Aggiungi(segno_meno);
+  if (*p == SEGNO_MENO) {
+    uscita.Aggiungi(SEGNO_MENO);
     ++p;
   }
   const char* e = std::find(p, fine, 'e');
@@ -135,27 +146,27 @@ void FormattaNumero(char* testo, std::size_t dimensione, double valore, int cifr
   char cifre_testo[48];
   std::size_t n = 0;
   for (const char* c = p; c < e; ++c)
-    if (*c != punto_decimale) cifre_testo[n++] = *c;
-  while (n > 1 && cifre_testo[n - 1] == cifra_zero) --n;
+    if (*c != PUNTO_DECIMALE) cifre_testo[n++] = *c;
+  while (n > 1 && cifre_testo[n - 1] == CIFRA_ZERO) --n;
   int esponente = 0;
   const char* inizio_esponente = e + 1;
   if (*inizio_esponente == '+') ++inizio_esponente;
   std::from_chars(inizio_esponente, fine, esponente);
 
   if (esponente < 0) {
-    uscita.Aggiungi(cifra_zero);
-    uscita.Aggiungi(punto_decimale);
-    uscita.Ripeti(cifra_zero, -esponente - 1);
+    uscita.Aggiungi(CIFRA_ZERO);
+    uscita.Aggiungi(PUNTO_DECIMALE);
+    uscita.Ripeti(CIFRA_ZERO, -esponente - 1);
     uscita.Aggiungi(cifre_testo, n);
     return;
   }
   auto intere = static_cast<std::size_t>(esponente) + 1;
   if (n <= intere) {
     uscita.Aggiungi(cifre_testo, n);
-    uscita.Ripeti(cifra_zero, static_cast<int>(intere - n));
+    uscita.Ripeti(CIFRA_ZERO, static_cast<int>(intere - n));
     return;
   }
   uscita.Aggiungi(cifre_testo, intere);
-  uscita.Aggiungi(punto_decimale);
+  uscita.Aggiungi(PUNTO_DECIMALE);
   uscita.Aggiungi(cifre_testo + intere, n - intere);
 }

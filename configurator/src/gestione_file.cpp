@@ -1,3 +1,3 @@
-#include "configurator/solka.h"
+#include "configurator/gestione_file.h"
 
 void GestioneFile() {}

@@ -177,3 +177,10 @@ void Disconnessione() {
 }
 
 void TimeOutScreen() { MessaggioErrore(testi->errore_timeout); }
+
+void AzzeraProtocollo() {
+  recived_byte = 0;
+  num_timeout = 0;
+  pressed = 0;
+  cliente = impostazioni_build::cliente;
+}

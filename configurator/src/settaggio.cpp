@@ -1,3 +1,3 @@
-#include "configurator/solka.h"
+#include "configurator/settaggio.h"
 
 void Settaggio() {}

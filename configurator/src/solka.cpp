@@ -1,17 +1,27 @@
 #include "configurator/solka.h"
 
+#include "configurator/configurazione_software.h"
+#include "configurator/gestione_file.h"
 #include "configurator/impostazioni_build.h"
 #include "configurator/protocollo.h"
 #include "configurator/schermo.h"
+#include "configurator/settaggio.h"
+#include "configurator/tasti.h"
+#include "configurator/tono.h"
+#include "configurator/visualizzazione.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 #include "platform/program.h"
-#include "platform/speaker.h"
 #include "platform/timing.h"
 #include "seriale.h"
 
 std::uint8_t ridotto = impostazioni_build::ridotto;
 std::uint8_t con_directory = impostazioni_build::con_directory;
+
+void AzzeraImpostazioni() {
+  ridotto = impostazioni_build::ridotto;
+  con_directory = impostazioni_build::con_directory;
+}
 
 namespace {
 
@@ -23,9 +33,6 @@ constexpr int COLONNA_CONNESSIONE = 14, RIGA_CONNESSIONE = 12;
 constexpr std::uint16_t RIGA_TITOLO = 3;
 constexpr int COLONNA_VOCI = 10, RIGA_PRIMA_VOCE = 8, RIGHE_TRA_VOCI = 2;
 constexpr int RIGA_USCITA = 23;
-
-constexpr int TASTO_ESC = 27;
-constexpr unsigned DURATA_TONO_MS = 50;
 
 // The reduced menu leaves out the software configuration (entry 2 of the item texts).
 constexpr int VOCI_COMPLETO = 4, VOCI_RIDOTTO = 3;
@@ -39,12 +46,6 @@ void FineConErrore(const char* messaggio) {
 std::uint8_t Minuscola(int tasto) {
   auto ch = static_cast<std::uint8_t>(tasto);
   return ch >= 'A' && ch <= 'Z' ? static_cast<std::uint8_t>(ch - 'A' + 'a') : ch;
-}
-
-void TonoErrore(std::uint8_t ch) {
-  sound(4u * ch + 10u);
-  delay(DURATA_TONO_MS);
-  nosound();
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void CicloMenuIniziale() {
       case TASTO_ESC:
         continue;
       default:
-        TonoErrore(ch);
+        TonoMenu(ch);
         continue;
     }
     DisegnaMenuIniziale();

@@ -1,6 +1,8 @@
 #include "configurator/tabella_settaggi.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "configurator/conversioni.h"
 #include "configurator/schermo.h"
@@ -9,29 +11,35 @@
 #include "messages/catalogo.h"
 #include "platform/console.h"
 
-std::uint8_t buffer_dati[dimensione_buffer_dati];
-const char* attive[righe_vettura];
+std::uint8_t buffer_dati[DIMENSIONE_BUFFER_DATI];
+const char* attive[RIGHE_VETTURA];
 std::uint8_t mintpslocked;
+
+void AzzeraTabellaSettaggi() {
+  std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{0});
+  std::fill(std::begin(attive), std::end(attive), nullptr);
+  mintpslocked = 0;
+}
 
 namespace {
 
-constexpr int riga_titolo = 2;
-constexpr int colonna_intestazione = 12;
-constexpr int riga_intestazione = 4;
-constexpr int colonna_piede = 5;
-constexpr int riga_piede = 24;
+constexpr int RIGA_TITOLO = 2;
+constexpr int COLONNA_INTESTAZIONE = 12;
+constexpr int RIGA_INTESTAZIONE = 4;
+constexpr int COLONNA_PIEDE = 5;
+constexpr int RIGA_PIEDE = 24;
 
 // A signed position is held in sign-and-magnitude form; 127 marks a function that is off.
-constexpr std::uint8_t bit_segno = 0x80;
-constexpr std::uint8_t posizione_disinserita = 127;
+constexpr std::uint8_t BIT_SEGNO = 0x80;
+constexpr std::uint8_t POSIZIONE_DISINSERITA = 127;
 
 // The cut-off type whose deceleration margin counts.
-constexpr std::uint8_t cutoff_con_decelerata = 2;
+constexpr std::uint8_t CUTOFF_CON_DECELERATA = 2;
 
-constexpr int cifre_ritardo_sonda = 4;
-constexpr unsigned secondi_per_unita_ritardo = 5;
-constexpr std::uint8_t base_sovrapposizione_ms = 4;
-constexpr std::uint8_t base_attesa_potenza_ms = 20;
+constexpr int CIFRE_RITARDO_SONDA = 4;
+constexpr unsigned SECONDI_PER_UNITA_RITARDO = 5;
+constexpr std::uint8_t BASE_SOVRAPPOSIZIONE_MS = 4;
+constexpr std::uint8_t BASE_ATTESA_POTENZA_MS = 20;
 
 struct Tabella {
   const char* titolo;
@@ -65,14 +73,13 @@ bool Disinserito(const char* testo) {
 const char* Attiva(int riga) { return attive[riga] != nullptr ? attive[riga] : comuni.non_attivo.s; }
 
 void StampaPosizioneConSegno(std::uint8_t valore) {
-  StampaPosizione(valore, static_cast<std::uint8_t>((valore & bit_segno) != 0));
+  StampaPosizione(valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
 }
 
 // The TPS byte as the driver sees it: types that run backwards show 255 minus the byte,
 // the mono-Bosch type adds the mono-Bosch hysteresis back.
 std::uint8_t ByteTps(std::uint8_t valore, std::uint8_t tipo_tps, std::uint8_t isteresi_monobosch) {
-  if (tipo_tps == TPS_LINEARE_5_0 || tipo_tps == TPS_SWITCH_12_0)
-    return static_cast<std::uint8_t>(255 - valore);
+  if (TpsInvertito(tipo_tps)) return Invertito(valore);
   if (tipo_tps == TPS_MONOBOSCH) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
   return valore;
 }
@@ -83,11 +90,11 @@ void ValoreVettura(int riga, Cella c) {
   const bool affondata_disinserita = Disinserito(attive[9]);
   switch (riga) {
     case 2:
-      StampaTempo(b[2], base_sovrapposizione_ms);
+      StampaTempo(b[2], BASE_SOVRAPPOSIZIONE_MS);
       break;
     case 6: {
-      char numero[lunghezza_numero];
-      FormattaNumero(numero, sizeof numero, b[6] * secondi_per_unita_ritardo, cifre_ritardo_sonda);
+      char numero[LUNGHEZZA_NUMERO];
+      FormattaNumero(numero, sizeof numero, b[6] * SECONDI_PER_UNITA_RITARDO, CIFRE_RITARDO_SONDA);
       cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
       break;
     }
@@ -138,8 +145,8 @@ void ValoreVettura(int riga, Cella c) {
 
 void ValoreMinimo(int riga, Cella c) {
   const std::uint8_t* b = buffer_dati;
-  constexpr int slot_isteresi_monobosch = 8;
-  constexpr int slot_tipo_tps = 39;
+  constexpr int SLOT_ISTERESI_MONOBOSCH = 8;
+  constexpr int SLOT_TIPO_TPS = 39;
   switch (riga) {
     case 0:
     case 7:
@@ -155,7 +162,7 @@ void ValoreMinimo(int riga, Cella c) {
       StampaPosizione(b[riga], 0);
       break;
     case 5:
-      if (b[5] == posizione_disinserita)
+      if (b[5] == POSIZIONE_DISINSERITA)
         c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizioneConSegno(b[5]);
@@ -164,7 +171,7 @@ void ValoreMinimo(int riga, Cella c) {
       if (mintpslocked == 0)
         c.Scrivi(testi->scelte_on_off[0]);
       else
-        StampaAnalogico(ByteTps(b[6], b[slot_tipo_tps], b[slot_isteresi_monobosch]));
+        StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     default:
       break;
@@ -188,7 +195,7 @@ void ValoreCrociera(int riga, Cella c) {
       StampaPosizione(b[riga], 0);
       break;
     case 7:
-      if (b[7] == posizione_disinserita)
+      if (b[7] == POSIZIONE_DISINSERITA)
         c.Scrivi(testi->scelte_on_off[0]);
       else
         StampaPosizioneConSegno(b[7]);
@@ -200,11 +207,11 @@ void ValoreCrociera(int riga, Cella c) {
 
 void ValorePotenza(int riga, Cella c) {
   const std::uint8_t* b = buffer_dati;
-  constexpr int slot_tipo_tps = 22;
-  constexpr int slot_isteresi_monobosch = 23;
-  constexpr int slot_bloccato = 30;
-  constexpr int slot_sempre_potenza = 31;
-  constexpr int slot_tipo_accensione = 38;
+  constexpr int SLOT_TIPO_TPS = 22;
+  constexpr int SLOT_ISTERESI_MONOBOSCH = 23;
+  constexpr int SLOT_BLOCCATO = 30;
+  constexpr int SLOT_SEMPRE_POTENZA = 31;
+  constexpr int SLOT_TIPO_ACCENSIONE = 38;
   const bool standard = b[0] == 0;
   switch (riga) {
     case 0:
@@ -224,18 +231,18 @@ void ValorePotenza(int riga, Cella c) {
       if (standard)
         c.Scrivi(comuni.non_attivo);
       else
-        StampaTempo(b[3], base_attesa_potenza_ms);
+        StampaTempo(b[3], BASE_ATTESA_POTENZA_MS);
       break;
     case 5: {
       const auto& scelte = testi->software.tipo_tps_sban;  // standard, locked, always power
-      c.Scrivi(b[slot_bloccato] != 0 ? scelte[1] : b[slot_sempre_potenza] != 0 ? scelte[2] : scelte[0]);
+      c.Scrivi(b[SLOT_BLOCCATO] != 0 ? scelte[1] : b[SLOT_SEMPRE_POTENZA] != 0 ? scelte[2] : scelte[0]);
       break;
     }
     case 6:
-      StampaAnalogico(ByteTps(b[6], b[slot_tipo_tps], b[slot_isteresi_monobosch]));
+      StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     case 7:
-      StampaGiri(b[7], b[slot_tipo_accensione]);
+      StampaGiri(b[7], b[SLOT_TIPO_ACCENSIONE]);
       break;
     case 8:
     case 9:
@@ -279,7 +286,7 @@ void ValoreAltre(int riga, Cella c) {
       c.Scrivi(TestoOpzione(testi->software.tipo_cutoff, b[3]));
       break;
     case 4:
-      c.Scrivi(b[3] == cutoff_con_decelerata ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
+      c.Scrivi(b[3] == CUTOFF_CON_DECELERATA ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
       break;
     case 5:
       StampaAnalogico(b[5]);
@@ -303,7 +310,8 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
   const TestiSoftware& sw = testi->software;
   switch (menu) {
     case MENU_VETTURA:
-      trovato = {{testi->titolo_vettura, testi->menu_vettura, 18, 10, 58, 5}, ValoreVettura};
+      trovato = {{testi->titolo_vettura, testi->menu_vettura, static_cast<int>(RIGHE_VETTURA), 10, 58, 5},
+                 ValoreVettura};
       return true;
     case MENU_MINIMO:
       trovato = {{sw.titolo_minimo, sw.menu_minimo, 9, 7, 61, 6}, ValoreMinimo};
@@ -325,9 +333,9 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 }  // namespace
 
 void ScrittaSettaggi(const char* s) {
-  CentraStringa(s, riga_titolo, COLORE_ROSSO_CHIARO);
+  CentraStringa(s, RIGA_TITOLO, COLORE_ROSSO_CHIARO);
   textcolor(COLORE_ROSSO_CHIARO);
-  ScriviA(colonna_intestazione, riga_intestazione, testi->intestazione_tabella);
+  ScriviA(COLONNA_INTESTAZIONE, RIGA_INTESTAZIONE, testi->intestazione_tabella);
 
   struct Pezzo {
     const char* testo;
@@ -338,7 +346,7 @@ void ScrittaSettaggi(const char* s) {
       {testi->piede_per_uscire_o, COLORE_ROSSO_CHIARO},    {testi->piede_spazio, COLORE_CIANO},
       {testi->piede_visualizzazione, COLORE_ROSSO_CHIARO},
   };
-  gotoxy(colonna_piede, riga_piede);
+  gotoxy(COLONNA_PIEDE, RIGA_PIEDE);
   for (const Pezzo& pezzo : piede) {  // one after the other from the cursor
     textcolor(pezzo.colore);
     cprintf(comuni.formato_s, pezzo.testo);

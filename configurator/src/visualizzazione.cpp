@@ -1,6 +1,8 @@
 #include "configurator/visualizzazione.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "configurator/conversioni.h"
 #include "configurator/protocollo.h"
@@ -11,61 +13,68 @@
 #include "platform/timing.h"
 #include "seriale.h"
 
-std::uint8_t buffer_dati_v[dimensione_buffer_vivo];
-std::uint8_t buffer_dati_old[dimensione_buffer_vivo];
+std::uint8_t buffer_dati_v[DIMENSIONE_BUFFER_VIVO];
+std::uint8_t buffer_dati_old[DIMENSIONE_BUFFER_VIVO];
 std::uint8_t gia_dati;
 std::uint8_t pseudo_default;
+
+void AzzeraVisualizzazione() {
+  std::fill(std::begin(buffer_dati_v), std::end(buffer_dati_v), std::uint8_t{0});
+  std::fill(std::begin(buffer_dati_old), std::end(buffer_dati_old), std::uint8_t{0});
+  gia_dati = 0;
+  pseudo_default = 0;
+}
 
 namespace {
 
 // Entries of buffer_dati_v.
-constexpr int vivo_giri = 0;
-constexpr int vivo_lambda = 1;
-constexpr int vivo_tps = 2;
-constexpr int vivo_minimo_tps = 3;
-constexpr int vivo_posizione = 4;
-constexpr int vivo_default = 5;
-constexpr int vivo_spia_lambda = 6;
-constexpr int vivo_spia_tps = 7;
-constexpr int vivo_spia_lambda_disegnata = 8;
-constexpr int vivo_spia_tps_disegnata = 9;
-constexpr int vivo_tipo_accensione = 10;
-constexpr int vivo_tipo_tps = 12;
-constexpr int vivo_minimo_monobosch = 23;
-constexpr int valori_mostrati = 6;
+constexpr int VIVO_GIRI = 0;
+constexpr int VIVO_LAMBDA = 1;
+constexpr int VIVO_TPS = 2;
+constexpr int VIVO_MINIMO_TPS = 3;
+constexpr int VIVO_POSIZIONE = 4;
+constexpr int VIVO_DEFAULT = 5;
+constexpr int VIVO_SPIA_LAMBDA = 6;
+constexpr int VIVO_SPIA_TPS = 7;
+constexpr int VIVO_SPIA_LAMBDA_DISEGNATA = 8;
+constexpr int VIVO_SPIA_TPS_DISEGNATA = 9;
+constexpr int VIVO_TIPO_ACCENSIONE = 10;
+constexpr int VIVO_TIPO_TPS = 12;
+constexpr int VIVO_MINIMO_MONOBOSCH = 23;
+constexpr int VALORI_MOSTRATI = 6;
 
 // Bytes after the status byte of a live frame: 7 data bytes and the checksum, or 8 and
 // the checksum when the ECU gave the build's own customer code.
-constexpr std::int16_t dati_frame_corto = 8;
-constexpr std::int16_t dati_frame_lungo = 9;
+constexpr std::int16_t DATI_FRAME_CORTO = 8;
+constexpr std::int16_t DATI_FRAME_LUNGO = 9;
 
 // Screen layout.
-constexpr int riga_titolo = 3;
-constexpr int colonna_etichette = 10;
-constexpr int colonna_valori = 46;
-constexpr int prima_riga_valori = 7;
-constexpr int passo_righe = 2;
+constexpr int RIGA_TITOLO = 3;
+constexpr int COLONNA_ETICHETTE = 10;
+constexpr int COLONNA_VALORI = 46;
+constexpr int PRIMA_RIGA_VALORI = 7;
+constexpr int PASSO_RIGHE = 2;
 
-constexpr int colonna_spia_lambda = 66;
-constexpr int riga_spia_lambda_alta = 9;  // state 2; states 1 and 0 lie 3 and 6 rows lower
-constexpr int passo_spia_lambda = 3;
-constexpr std::uint8_t stati_spia_lambda = 3;
-constexpr int colonna_spia_tps_sinistra = 17;  // state 0; each further state 4 columns right
-constexpr int passo_spia_tps = 4;
-constexpr int riga_spia_tps = 21;
-constexpr std::uint8_t stati_spia_tps = 4;
+constexpr int COLONNA_SPIA_LAMBDA = 66;
+constexpr int RIGA_SPIA_LAMBDA_ALTA = 9;  // state 2; states 1 and 0 lie 3 and 6 rows lower
+constexpr int PASSO_SPIA_LAMBDA = 3;
+constexpr std::uint8_t STATI_SPIA_LAMBDA = 3;
+constexpr int COLONNA_SPIA_TPS_SINISTRA = 17;  // state 0; each further state 4 columns right
+constexpr int PASSO_SPIA_TPS = 4;
+constexpr int RIGA_SPIA_TPS = 21;
+constexpr std::uint8_t STATI_SPIA_TPS = 4;
 
-constexpr int colonna_etichetta_lambda = 64;
-constexpr int riga_etichetta_lambda = 7;
-constexpr int colonna_etichetta_tps = 11;
-constexpr int riga_etichetta_tps = 21;
+constexpr int COLONNA_ETICHETTA_LAMBDA = 64;
+constexpr int RIGA_ETICHETTA_LAMBDA = 7;
+constexpr int COLONNA_ETICHETTA_TPS = 11;
+constexpr int RIGA_ETICHETTA_TPS = 21;
 
 // Full attributes of the indicator cells: background and foreground alike, so the two
 // blanks show as a solid block.
-constexpr int attributo_spento = 0x00;
-constexpr int attributo_testo = 0x0F;
-constexpr int attributi_lambda[stati_spia_lambda] = {0x22, 0x66, 0x44};  // green, brown, red
-constexpr int attributi_tps[stati_spia_tps] = {0x77, 0x22, 0x66, 0x44};  // grey, green, brown, red
+constexpr int ATTRIBUTO_SPENTO = 0x00;
+constexpr int ATTRIBUTO_TESTO = 0x0F;
+constexpr int ATTRIBUTI_LAMBDA[STATI_SPIA_LAMBDA] = {0x22, 0x66, 0x44};  // green, brown, red
+constexpr int ATTRIBUTI_TPS[STATI_SPIA_TPS] = {0x77, 0x22, 0x66, 0x44};  // grey, green, brown, red
 
 std::int16_t numero_dati;
 
@@ -79,8 +88,8 @@ bool ClienteProprio() { return cliente == CodiceCliente(); }
 
 // The cell of each state. A state the ECU should never send has no cell: it erases the
 // old one and lights nothing, and a later valid state finds nothing of it to erase.
-int RigaSpiaLambda(std::uint8_t stato) { return riga_spia_lambda_alta + passo_spia_lambda * (2 - stato); }
-int ColonnaSpiaTps(std::uint8_t stato) { return colonna_spia_tps_sinistra + passo_spia_tps * stato; }
+int RigaSpiaLambda(std::uint8_t stato) { return RIGA_SPIA_LAMBDA_ALTA + PASSO_SPIA_LAMBDA * (2 - stato); }
+int ColonnaSpiaTps(std::uint8_t stato) { return COLONNA_SPIA_TPS_SINISTRA + PASSO_SPIA_TPS * stato; }
 
 // The yellow box around the two cells of an indicator state that start at (x, y).
 void Riquadro(int x, int y) {
@@ -89,20 +98,20 @@ void Riquadro(int x, int y) {
 }
 
 void DisegnaCornice() {
-  CentraStringa(testi->menu_gen[0], riga_titolo, COLORE_ROSSO_CHIARO);
-  for (int i = 0; i < valori_mostrati; ++i) {
-    gotoxy(colonna_etichette, prima_riga_valori + passo_righe * i);
+  CentraStringa(testi->menu_gen[0], RIGA_TITOLO, COLORE_ROSSO_CHIARO);
+  for (int i = 0; i < VALORI_MOSTRATI; ++i) {
+    gotoxy(COLONNA_ETICHETTE, PRIMA_RIGA_VALORI + PASSO_RIGHE * i);
     cprintf(comuni.formato_s, testi->menu_view[i].s);
   }
   if (!ClienteProprio()) return;
-  for (int stato = stati_spia_lambda - 1; stato >= 0; --stato)
-    Riquadro(colonna_spia_lambda, RigaSpiaLambda(static_cast<std::uint8_t>(stato)));
-  for (std::uint8_t stato = 0; stato < stati_spia_tps; ++stato)
-    Riquadro(ColonnaSpiaTps(stato), riga_spia_tps);
+  for (int stato = STATI_SPIA_LAMBDA - 1; stato >= 0; --stato)
+    Riquadro(COLONNA_SPIA_LAMBDA, RigaSpiaLambda(static_cast<std::uint8_t>(stato)));
+  for (std::uint8_t stato = 0; stato < STATI_SPIA_TPS; ++stato)
+    Riquadro(ColonnaSpiaTps(stato), RIGA_SPIA_TPS);
   textcolor(COLORE_ROSSO_CHIARO);
-  gotoxy(colonna_etichetta_lambda, riga_etichetta_lambda);
+  gotoxy(COLONNA_ETICHETTA_LAMBDA, RIGA_ETICHETTA_LAMBDA);
   cprintf(comuni.formato_s, testi->etichetta_lambda.s);
-  gotoxy(colonna_etichetta_tps, riga_etichetta_tps);
+  gotoxy(COLONNA_ETICHETTA_TPS, RIGA_ETICHETTA_TPS);
   cprintf(comuni.formato_s, comuni.tps.s);
   textcolor(COLORE_BIANCO);
 }
@@ -115,61 +124,53 @@ void ScriviCella(int x, int y, int attributo) {
 
 void DisegnaSpie() {
   std::uint8_t* v = buffer_dati_v;
-  const std::uint8_t lambda = v[vivo_spia_lambda];
-  const std::uint8_t lambda_prima = v[vivo_spia_lambda_disegnata];
-  if (lambda != lambda_prima && lambda_prima < stati_spia_lambda)
-    ScriviCella(colonna_spia_lambda, RigaSpiaLambda(lambda_prima), attributo_spento);
-  if (lambda < stati_spia_lambda)
-    ScriviCella(colonna_spia_lambda, RigaSpiaLambda(lambda), attributi_lambda[lambda]);
+  const std::uint8_t lambda = v[VIVO_SPIA_LAMBDA];
+  const std::uint8_t lambda_prima = v[VIVO_SPIA_LAMBDA_DISEGNATA];
+  if (lambda != lambda_prima && lambda_prima < STATI_SPIA_LAMBDA)
+    ScriviCella(COLONNA_SPIA_LAMBDA, RigaSpiaLambda(lambda_prima), ATTRIBUTO_SPENTO);
+  if (lambda < STATI_SPIA_LAMBDA)
+    ScriviCella(COLONNA_SPIA_LAMBDA, RigaSpiaLambda(lambda), ATTRIBUTI_LAMBDA[lambda]);
 
-  const std::uint8_t tps = v[vivo_spia_tps];
-  const std::uint8_t tps_prima = v[vivo_spia_tps_disegnata];
-  if (tps != tps_prima && tps_prima < stati_spia_tps)
-    ScriviCella(ColonnaSpiaTps(tps_prima), riga_spia_tps, attributo_spento);
-  if (tps < stati_spia_tps) ScriviCella(ColonnaSpiaTps(tps), riga_spia_tps, attributi_tps[tps]);
-  textattr(attributo_testo);
+  const std::uint8_t tps = v[VIVO_SPIA_TPS];
+  const std::uint8_t tps_prima = v[VIVO_SPIA_TPS_DISEGNATA];
+  if (tps != tps_prima && tps_prima < STATI_SPIA_TPS)
+    ScriviCella(ColonnaSpiaTps(tps_prima), RIGA_SPIA_TPS, ATTRIBUTO_SPENTO);
+  if (tps < STATI_SPIA_TPS) ScriviCella(ColonnaSpiaTps(tps), RIGA_SPIA_TPS, ATTRIBUTI_TPS[tps]);
+  textattr(ATTRIBUTO_TESTO);
 
-  v[vivo_spia_lambda_disegnata] = lambda;
-  v[vivo_spia_tps_disegnata] = tps;
+  v[VIVO_SPIA_LAMBDA_DISEGNATA] = lambda;
+  v[VIVO_SPIA_TPS_DISEGNATA] = tps;
 }
 
 std::uint8_t MinimoTpsMostrato() {
   const std::uint8_t* v = buffer_dati_v;
-  switch (v[vivo_tipo_tps]) {
-    case TPS_LINEARE_5_0:
-    case TPS_SWITCH_12_0:
-      return static_cast<std::uint8_t>(255 - v[vivo_minimo_tps]);
-    case TPS_MONOBOSCH:
-      return v[vivo_minimo_monobosch];
-    default:
-      return v[vivo_minimo_tps];
-  }
+  if (TpsInvertito(v[VIVO_TIPO_TPS])) return Invertito(v[VIVO_MINIMO_TPS]);
+  if (v[VIVO_TIPO_TPS] == TPS_MONOBOSCH) return v[VIVO_MINIMO_MONOBOSCH];
+  return v[VIVO_MINIMO_TPS];
 }
 
 void ScriviValore(int i, std::uint8_t tipo_sonda) {
   const std::uint8_t* v = buffer_dati_v;
   switch (i) {
-    case vivo_giri:
-      StampaGiri(v[vivo_giri], v[vivo_tipo_accensione]);
+    case VIVO_GIRI:
+      StampaGiri(v[VIVO_GIRI], v[VIVO_TIPO_ACCENSIONE]);
       break;
-    case vivo_lambda: {
-      const bool invertita = tipo_sonda == SONDA_5_0_TIPO_A || tipo_sonda == SONDA_5_0_TIPO_B;
-      StampaAnalogico(invertita ? static_cast<std::uint8_t>(255 - v[vivo_lambda]) : v[vivo_lambda]);
+    case VIVO_LAMBDA:
+      StampaAnalogico(SondaInvertita(tipo_sonda) ? Invertito(v[VIVO_LAMBDA]) : v[VIVO_LAMBDA]);
       break;
-    }
-    case vivo_tps:
-      StampaAnalogico(v[vivo_tps]);
+    case VIVO_TPS:
+      StampaAnalogico(v[VIVO_TPS]);
       break;
-    case vivo_minimo_tps:
+    case VIVO_MINIMO_TPS:
       StampaAnalogico(MinimoTpsMostrato());
       break;
-    case vivo_posizione:
-      StampaPosizione(v[vivo_posizione], 0);
+    case VIVO_POSIZIONE:
+      StampaPosizione(v[VIVO_POSIZIONE], 0);
       break;
-    case vivo_default:
+    case VIVO_DEFAULT:
       // Cyan marks a default position the view has not yet seen change.
       if (gia_dati == 0 && pseudo_default == 0) textcolor(COLORE_CIANO);
-      StampaPosizione(v[vivo_default], 0);
+      StampaPosizione(v[VIVO_DEFAULT], 0);
       textcolor(COLORE_GIALLO);
       break;
     default:
@@ -202,7 +203,7 @@ void UnFrame() {
 }  // namespace
 
 void StampaGiri(std::uint8_t digitale, std::uint8_t n_cil) {
-  char numero[lunghezza_numero] = {};
+  char numero[LUNGHEZZA_NUMERO] = {};
   std::to_chars(numero, numero + sizeof numero - 1, ConversioneGiri(digitale, n_cil));
   cprintf(comuni.formato_ss, numero, testi->unita_giri.s);
 }
@@ -213,12 +214,12 @@ void StampaValori() {
   if (ClienteProprio()) DisegnaSpie();
 
   textcolor(COLORE_GIALLO);
-  for (int i = 0; i < valori_mostrati; ++i) {
+  for (int i = 0; i < VALORI_MOSTRATI; ++i) {
     if (gia_dati == 1 && buffer_dati_v[i] == buffer_dati_old[i]) continue;
-    const int y = prima_riga_valori + passo_righe * i;
-    gotoxy(colonna_valori, y);
+    const int y = PRIMA_RIGA_VALORI + PASSO_RIGHE * i;
+    gotoxy(COLONNA_VALORI, y);
     cprintf(comuni.formato_s, comuni.cancella_valore.s);
-    gotoxy(colonna_valori, y);
+    gotoxy(COLONNA_VALORI, y);
     ScriviValore(i, tipo_sonda);
     buffer_dati_old[i] = buffer_dati_v[i];
   }
@@ -227,20 +228,20 @@ void StampaValori() {
 }
 
 void VisualizzazioneParametri() {
-  numero_dati = dati_frame_corto;
+  numero_dati = DATI_FRAME_CORTO;
   pseudo_default = 0;
   gia_dati = 0;
   if (RiceviDato(DATO_STATO_VIVO) == 0 && (recived_byte & BIT_DEFAULT_NON_APPRESO) != 0) pseudo_default = 1;
 
   DisegnaCornice();
-  if (ClienteProprio()) numero_dati = dati_frame_lungo;
+  if (ClienteProprio()) numero_dati = DATI_FRAME_LUNGO;
 
   if (ValoreSettaggio(SET_TIPO_ACCENSIONE) != 0) return;
-  buffer_dati_v[vivo_tipo_accensione] = recived_byte;
+  buffer_dati_v[VIVO_TIPO_ACCENSIONE] = recived_byte;
   if (ValoreSettaggio(SET_TIPO_TPS) != 0) return;
-  buffer_dati_v[vivo_tipo_tps] = recived_byte;
+  buffer_dati_v[VIVO_TIPO_TPS] = recived_byte;
   if (RiceviDato(DATO_MINIMO_MONOBOSCH) != 0) return;
-  buffer_dati_v[vivo_minimo_monobosch] = recived_byte;
+  buffer_dati_v[VIVO_MINIMO_MONOBOSCH] = recived_byte;
 
   // num_timeout counts the loop's timed-out waits; the setting read of every drawn frame
   // starts it again from 0.

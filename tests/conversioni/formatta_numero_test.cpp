@@ -6,8 +6,8 @@
 
 namespace {
 
-std::string Formatta(double valore, int cifre, std::size_t dimensione = lunghezza_numero) {
-  char testo[lunghezza_numero + 1];
+std::string Formatta(double valore, int cifre, std::size_t dimensione = LUNGHEZZA_NUMERO) {
+  char testo[LUNGHEZZA_NUMERO + 1];
   testo[dimensione] = 'X';  // a guard just past the room given
   FormattaNumero(testo, dimensione, valore, cifre);
   EXPECT_EQ(testo[dimensione], 'X') << "wrote past the room given";

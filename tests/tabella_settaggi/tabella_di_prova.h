@@ -14,9 +14,7 @@ class TabellaDiProva : public ::testing::Test {
  protected:
   TabellaDiProva() {
     testi = &catalogo_it;
-    std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{0});
-    std::fill(std::begin(attive), std::end(attive), nullptr);
-    mintpslocked = 0;
+    AzzeraTabellaSettaggi();
   }
   ~TabellaDiProva() override { testi = &catalogo_it; }
 

@@ -48,13 +48,13 @@ TEST_F(TabellaVettura, ShowsEveryLineWithItsNameAndValueInWhite) {
   TuttoInserito();
   StampaSettaggi(MENU_VETTURA);
 
-  const char* attesi[righe_vettura] = {
+  const char* attesi[RIGHE_VETTURA] = {
       "4 CILINDRI",  "SEGNALE DEBOLE", "1 sec",    "MONOBOSCH", "5-0 V tipo A",
       "ONDA QUADRA", "1275 sec",       "200",      "20",        "100",
       "2.5 V",       "INSERITO",       "3000 RPM", "60",        "90",
       "ECONOMICA",   "0.29 V",         "",
   };
-  for (int riga = 0; riga < static_cast<int>(righe_vettura); ++riga) {
+  for (int riga = 0; riga < static_cast<int>(RIGHE_VETTURA); ++riga) {
     SCOPED_TRACE(riga);
     const int y = prima_riga + riga;
     EXPECT_EQ(TestoDa(colonna_nome, y).substr(0, std::strlen(testi->menu_vettura[riga])),

@@ -22,8 +22,6 @@ class VistaDiProva : public ::testing::Test {
 
   // Connects to an ECU that gives `codice` (the build's own code unless told otherwise).
   void Avvia(std::optional<std::uint8_t> codice = std::nullopt) {
-    std::fill(std::begin(buffer_dati_v), std::end(buffer_dati_v), std::uint8_t{0});
-    std::fill(std::begin(buffer_dati_old), std::end(buffer_dati_old), std::uint8_t{0});
     harness::Options opzioni;
     opzioni.com = {harness::Wiring::kScripted, harness::Wiring::kNothing};
     opzioni.ecu_code = codice;

@@ -8,6 +8,14 @@
 // Voltage of an analogue byte: digitale x 5 / 256 V, exact in single precision.
 float ConversioneDigitaleAnalogica(std::uint8_t digitale);
 
+// Sensors whose voltage runs backwards: the byte of a TPS type that falls as the throttle
+// opens, or of a lambda-sensor type that falls as the mixture grows rich, is shown as 255
+// minus the byte.
+bool TpsInvertito(std::uint8_t tipo_tps);
+bool SondaInvertita(std::uint8_t tipo_sonda);
+// 255 minus `digitale`: the reading of a sensor that runs backwards.
+std::uint8_t Invertito(std::uint8_t digitale);
+
 // Engine speed in rpm from the ECU's period byte and the ignition type (setting 4),
 // always a multiple of 100; 0 when the byte says the engine is stopped.
 std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
@@ -28,7 +36,7 @@ void StampaTempo(std::uint8_t value, std::uint8_t base_ms);
 
 // Room for any number FormattaNumero writes for the values the screens show (a few
 // thousand at most), with its terminating zero.
-inline constexpr std::size_t lunghezza_numero = 32;
+inline constexpr std::size_t LUNGHEZZA_NUMERO = 32;
 
 // Writes `valore` into `testo` (room for `dimensione` characters, terminating zero
 // included) in the general number style: rounded to at most `cifre` significant digits

@@ -6,6 +6,8 @@
 // Text of the last numeric entry: at most 6 characters and always zero-terminated (the
 // entry field never writes the last two places). The menus convert it with atof.
 extern char dato[8];
+// Empties `dato`.
+void AzzeraImmissione();
 
 // Reads a number typed at columns 14 to 19 of row `y` into `dato`: digits always, "." when
 // `si_virgola` is non-zero, "-" when `negativo` is non-zero; everything else is refused

@@ -11,6 +11,8 @@ extern std::int16_t num_timeout;
 extern std::int16_t pressed;
 // The build's customer code until the connection; then the code the ECU gave.
 extern std::uint8_t cliente;
+// Puts the globals above back to their start values.
+void AzzeraProtocollo();
 
 // A request loop gives up after more than this many timed-out waits.
 constexpr std::int16_t MAX_TIMEOUT = 20;

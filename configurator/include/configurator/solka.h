@@ -7,6 +7,8 @@
 // configuration. con_directory: 1 the file browser also lists subdirectories.
 extern std::uint8_t ridotto;
 extern std::uint8_t con_directory;
+// Puts both back to the build's values.
+void AzzeraImpostazioni();
 
 // The whole program: connection, main menu until "q", disconnection. Returns 0 after "q";
 // the start-up failures end the program with status 1 through platform::end_program.
@@ -21,9 +23,3 @@ void AvviaLinea();
 void DisegnaMenuIniziale();
 // Reads main-menu keys and runs the items until "q" (or "Q").
 void CicloMenuIniziale();
-
-// The main-menu items; each lives in the file of its screen group.
-void VisualizzazioneParametri();
-void Settaggio();
-void ConfigurazioneSoftware();
-void GestioneFile();

@@ -10,17 +10,21 @@
 
 // Working copy of the settings of the menu on screen: slot k holds the byte of line k,
 // higher slots the further bytes a menu needs but does not show.
-inline constexpr std::size_t dimensione_buffer_dati = 40;
-extern std::uint8_t buffer_dati[dimensione_buffer_dati];
+inline constexpr std::size_t DIMENSIONE_BUFFER_DATI = 40;
+extern std::uint8_t buffer_dati[DIMENSIONE_BUFFER_DATI];
 
 // The text shown for each line of the vehicle table: the chosen option of a list line,
 // the cut-off state, the off text (or the empty text when on) for lines 9 and 14, and the
 // not-applicable mark for the others. A line whose entry was never set shows that mark.
-inline constexpr std::size_t righe_vettura = 18;
-extern const char* attive[righe_vettura];
+inline constexpr std::size_t RIGHE_VETTURA = 18;
+extern const char* attive[RIGHE_VETTURA];
 
 // Non-zero when the idle menu's fixed minimum TPS is on (idle table, line 6).
 extern std::uint8_t mintpslocked;
+
+// Puts the tables back to their start values: the working table zeroed, no `attive` entry
+// set, the fixed minimum TPS off.
+void AzzeraTabellaSettaggi();
 
 // Menu codes of StampaSettaggi.
 inline constexpr std::uint8_t MENU_VETTURA = 0;

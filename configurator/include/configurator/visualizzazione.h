@@ -9,16 +9,18 @@
 // actuator position, default position, lambda and TPS indicator states); 8, 9: the
 // indicator states last drawn; 10: ignition type, 12: TPS type and 23: the mono-Bosch
 // minimum TPS, read when the view opens.
-inline constexpr std::size_t dimensione_buffer_vivo = 40;
-extern std::uint8_t buffer_dati_v[dimensione_buffer_vivo];
+inline constexpr std::size_t DIMENSIONE_BUFFER_VIVO = 40;
+extern std::uint8_t buffer_dati_v[DIMENSIONE_BUFFER_VIVO];
 // Entries 0..5: the values last drawn, so that only changed values are redrawn.
-extern std::uint8_t buffer_dati_old[dimensione_buffer_vivo];
+extern std::uint8_t buffer_dati_old[DIMENSIONE_BUFFER_VIVO];
 
 // 0 until the view has drawn its first frame, then 1.
 extern std::uint8_t gia_dati;
 // 1 when the ECU's status byte said, as the view opened, that the default position is
 // not a learnt one: it is then never shown in cyan.
 extern std::uint8_t pseudo_default;
+// Puts the view's globals back to their start values: every buffer zeroed, no frame drawn.
+void AzzeraVisualizzazione();
 
 // Opens the view and refreshes it until a key is pressed (the key is consumed) or the
 // ECU stops answering. The caller redraws its own screen afterwards.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "configurator/impostazioni_build.h"
+#include "configurator/azzeramento.h"
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
 #include "messages/catalogo.h"
@@ -12,15 +12,12 @@
 namespace harness {
 
 namespace {
-// Puts the configurator's own globals back to what a freshly started program has.
+// Puts the configurator's own globals back to what a freshly started program has, then
+// applies the test's choices.
 void reset_configurator(const Options& options) {
-  ChiudiSeriale();
-  recived_byte = 0;
-  num_timeout = 0;
-  pressed = 0;
-  cliente = CodiceCliente();
-  ridotto = options.ridotto.value_or(impostazioni_build::ridotto);
-  con_directory = options.con_directory.value_or(impostazioni_build::con_directory);
+  AzzeraConfiguratore();
+  if (options.ridotto) ridotto = *options.ridotto;
+  if (options.con_directory) con_directory = *options.con_directory;
   testi = options.language != nullptr ? options.language : &catalogo_it;
 }
 

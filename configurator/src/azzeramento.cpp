@@ -1,0 +1,17 @@
+#include "configurator/azzeramento.h"
+
+#include "configurator/immissione.h"
+#include "configurator/protocollo.h"
+#include "configurator/solka.h"
+#include "configurator/tabella_settaggi.h"
+#include "configurator/visualizzazione.h"
+#include "seriale.h"
+
+void AzzeraConfiguratore() {
+  ChiudiSeriale();
+  AzzeraProtocollo();
+  AzzeraImpostazioni();
+  AzzeraImmissione();
+  AzzeraVisualizzazione();
+  AzzeraTabellaSettaggi();
+}
