@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cost.h"
 #include "hseriale.h"
 #include "platform/clock.h"
 #include "platform/ports.h"
@@ -12,8 +13,6 @@ std::int16_t errore_ricezione = 0;
 
 namespace {
 
-constexpr std::uint8_t RICHIESTA_SONDA = 10;  // the ECU's probe request, sent twice
-constexpr std::uint8_t RISPOSTA_SONDA = 130;  // its acknowledgement
 constexpr std::uint8_t SECONDI_SONDA = 3;
 constexpr int PASSATE_MASSIME = 4;
 constexpr int NUMERO_PORTE = 2;
@@ -54,16 +53,17 @@ bool sonda(std::uint8_t indice) {
   outportb(COM + UART_DLM, 0);
   outportb(COM + UART_LCR, sio_setup_formato);
   outportb(COM + UART_MCR, MCR_DTR | MCR_RTS | MCR_OUT1 | MCR_OUT2);
-  outportb(COM + UART_THR, RICHIESTA_SONDA);
+  // The ECU's probe request is its opcode sent twice; the ECU acknowledges it with one byte.
+  outportb(COM + UART_THR, OP_SONDA_PORTA);
   while ((inportb(COM + UART_LSR) & LSR_THR_VUOTO) == 0) {
   }
-  outportb(COM + UART_THR, RICHIESTA_SONDA);
+  outportb(COM + UART_THR, OP_SONDA_PORTA);
   leggi_e_ignora(COM + UART_RBR);  // a byte left over from before the probe
   InitTimeOut(SECONDI_SONDA);
   while (!TimeOutCheck() && (inportb(COM + UART_LSR) & LSR_DATO_PRONTO) == 0) {
   }
   std::uint8_t risposta = inportb(COM + UART_RBR);
-  return !TimeOutCheck() && risposta == RISPOSTA_SONDA;
+  return !TimeOutCheck() && risposta == STATO_OK;
 }
 
 void avvia_interruzioni() {
