@@ -4,7 +4,6 @@
 
 #include "cost.h"
 #include "hseriale.h"
-#include "platform/clock.h"
 #include "platform/ports.h"
 #include "platform/program.h"
 #include "platform/timing.h"
@@ -39,10 +38,6 @@ std::uint8_t maschera_precedente = 0;
 int id_pulizia = 0;
 
 void leggi_e_ignora(std::uint16_t port) { static_cast<void>(inportb(port)); }
-
-// Reading the counts is a poll like a port access and takes a little time; on the virtual
-// clock this is what lets a loop that waits on the counts see the interrupts it waits for.
-void tempo_di_lettura() { platform::active_clock().spend(1); }
 
 bool sonda(std::uint8_t indice) {
   porta = indice;
@@ -231,7 +226,6 @@ std::int16_t ReciveCar(std::uint8_t* ch) {
 }
 
 std::int16_t NumCarT() {
-  tempo_di_lettura();
   disable();
   std::int16_t n = static_cast<std::int16_t>(trasm_count - trasm_last);
   enable();
@@ -239,7 +233,6 @@ std::int16_t NumCarT() {
 }
 
 std::int16_t NumCarR() {
-  tempo_di_lettura();
   disable();
   std::int16_t n = static_cast<std::int16_t>(ric_count - ric_last);
   enable();
@@ -280,23 +273,6 @@ void EndComunication() {
   dim_bt = dim_br = 0;
   trasm_count = trasm_last = ric_count = ric_last = 0;
   enable();
-}
-
-StatoSeriale LeggiStatoSeriale() {
-  disable();
-  StatoSeriale stato{porta,
-                     COM,
-                     sio_setup_interrupt_enable,
-                     sio_setup_formato,
-                     baud_setup,
-                     dim_bt,
-                     dim_br,
-                     trasm_count,
-                     trasm_last,
-                     ric_count,
-                     ric_last};
-  enable();
-  return stato;
 }
 
 void ChiudiSeriale() {

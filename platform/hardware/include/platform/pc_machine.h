@@ -67,7 +67,8 @@ class PcMachine {
   // on the wire. Idempotent.
   void stop();
 
-  // The machine the port functions act on.
+  // The machine the port functions act on. With none alive the program is stopped with a
+  // message on stderr: using the hardware before making a machine is a programming error.
   static PcMachine& current();
 
  private:
