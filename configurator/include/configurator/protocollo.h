@@ -38,7 +38,7 @@ struct RegoleScambio {
   // A wait for the first two bytes that failed (timed out, or saw a key) is followed by a
   // pause of PAUSA_DOPO_ERRORE_MS.
   bool pausa_dopo_attesa = false;
-  // The reply opens with the status byte 130: any other byte (but 124) is followed by a
+  // The reply opens with the status byte 130: any other byte than 124 is followed by a
   // pause of PAUSA_DOPO_ERRORE_MS and the request is asked again. Without it, the first
   // byte goes to `leggi` as it is.
   bool stato_in_testa = false;

@@ -5,7 +5,7 @@
 // start_pc_hardware() made (programs).
 //
 // Test use, on the virtual clock (install the clock with ScopedClock too, so that port
-// accesses advance it):
+// accesses and the interrupt flag advance it):
 //   platform::VirtualClock clock;
 //   platform::ScopedClock scoped(clock);
 //   platform::PcMachine machine(clock);
