@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "cost.h"
 #include "hseriale.h"
-#include "platform/clock.h"
 #include "platform/ports.h"
 #include "platform/program.h"
 #include "platform/timing.h"
@@ -12,8 +12,6 @@ std::int16_t errore_ricezione = 0;
 
 namespace {
 
-constexpr std::uint8_t RICHIESTA_SONDA = 10;  // the ECU's probe request, sent twice
-constexpr std::uint8_t RISPOSTA_SONDA = 130;  // its acknowledgement
 constexpr std::uint8_t SECONDI_SONDA = 3;
 constexpr int PASSATE_MASSIME = 4;
 constexpr int NUMERO_PORTE = 2;
@@ -41,10 +39,6 @@ int id_pulizia = 0;
 
 void leggi_e_ignora(std::uint16_t port) { static_cast<void>(inportb(port)); }
 
-// Reading the counts is a poll like a port access and takes a little time; on the virtual
-// clock this is what lets a loop that waits on the counts see the interrupts it waits for.
-void tempo_di_lettura() { platform::active_clock().spend(1); }
-
 bool sonda(std::uint8_t indice) {
   porta = indice;
   COM = indice == 0 ? COM1_BASE : COM2_BASE;
@@ -54,16 +48,17 @@ bool sonda(std::uint8_t indice) {
   outportb(COM + UART_DLM, 0);
   outportb(COM + UART_LCR, sio_setup_formato);
   outportb(COM + UART_MCR, MCR_DTR | MCR_RTS | MCR_OUT1 | MCR_OUT2);
-  outportb(COM + UART_THR, RICHIESTA_SONDA);
+  // The ECU's probe request is its opcode sent twice; the ECU acknowledges it with one byte.
+  outportb(COM + UART_THR, OP_SONDA_PORTA);
   while ((inportb(COM + UART_LSR) & LSR_THR_VUOTO) == 0) {
   }
-  outportb(COM + UART_THR, RICHIESTA_SONDA);
+  outportb(COM + UART_THR, OP_SONDA_PORTA);
   leggi_e_ignora(COM + UART_RBR);  // a byte left over from before the probe
   InitTimeOut(SECONDI_SONDA);
   while (!TimeOutCheck() && (inportb(COM + UART_LSR) & LSR_DATO_PRONTO) == 0) {
   }
   std::uint8_t risposta = inportb(COM + UART_RBR);
-  return !TimeOutCheck() && risposta == RISPOSTA_SONDA;
+  return !TimeOutCheck() && risposta == STATO_OK;
 }
 
 void avvia_interruzioni() {
@@ -231,7 +226,6 @@ std::int16_t ReciveCar(std::uint8_t* ch) {
 }
 
 std::int16_t NumCarT() {
-  tempo_di_lettura();
   disable();
   std::int16_t n = static_cast<std::int16_t>(trasm_count - trasm_last);
   enable();
@@ -239,7 +233,6 @@ std::int16_t NumCarT() {
 }
 
 std::int16_t NumCarR() {
-  tempo_di_lettura();
   disable();
   std::int16_t n = static_cast<std::int16_t>(ric_count - ric_last);
   enable();
@@ -280,23 +273,6 @@ void EndComunication() {
   dim_bt = dim_br = 0;
   trasm_count = trasm_last = ric_count = ric_last = 0;
   enable();
-}
-
-StatoSeriale LeggiStatoSeriale() {
-  disable();
-  StatoSeriale stato{porta,
-                     COM,
-                     sio_setup_interrupt_enable,
-                     sio_setup_formato,
-                     baud_setup,
-                     dim_bt,
-                     dim_br,
-                     trasm_count,
-                     trasm_last,
-                     ric_count,
-                     ric_last};
-  enable();
-  return stato;
 }
 
 void ChiudiSeriale() {

@@ -41,19 +41,6 @@ void EndComunication();
 // The interrupt handler InitPorta installs.
 void SerialInterrupt();
 
-// The driver's state, for inspection by tests and diagnostics.
-struct StatoSeriale {
-  std::uint8_t porta;
-  std::uint16_t com;
-  std::uint8_t sio_setup_interrupt_enable;
-  std::uint8_t sio_setup_formato;
-  std::uint8_t baud_setup;
-  std::int16_t dim_bt, dim_br;
-  std::int16_t trasm_count, trasm_last;
-  std::int16_t ric_count, ric_last;
-};
-StatoSeriale LeggiStatoSeriale();
-
 // Stops interrupt-driven operation (IER cleared, the IRQs masked as before, the old vector
 // back), releases the buffers and puts the driver back in its initial, unconfigured state.
 // Also runs by itself at program end once InitPorta has started the driver.

@@ -31,50 +31,31 @@ void MandaRichiesta(std::span<const std::uint8_t> richiesta) {
   AzzeraCheckSum();
 }
 
-std::uint8_t PrendiByte() {
-  std::uint8_t byte = 0;
-  ReciveCar(&byte);
-  return byte;
-}
+// Settings and data reads, writes and commands: the reply opens with the status byte, and
+// a failed wait or a wrong status pauses before the request is asked again.
+constexpr RegoleScambio regole_transazione{.pausa_dopo_attesa = true, .stato_in_testa = true};
+// The handshake and the disconnection ask again at once whatever went wrong; the first byte
+// of the identification is the customer code, not a status byte.
+constexpr RegoleScambio regole_collegamento{};
 
-enum class Risposta { Conferma, Dato };
+// The second byte of a write's or a command's acknowledgement.
+bool LeggiConferma(std::uint8_t) { return PrendiByte() == STATO_OK; }
 
-// One attempt: the request, then its reply. True when the reply is whole and right.
-bool Tentativo(std::span<const std::uint8_t> richiesta, Risposta attesa) {
-  ScartaRicevuti();
-  MandaRichiesta(richiesta);
-  if (AspettaCaratteri(2) != 0) {
-    delay(PAUSA_DOPO_ERRORE_MS);
-    return false;
-  }
-  std::uint8_t stato = PrendiByte();
-  if (stato == STATO_OCCUPATO) return false;  // busy: asked again at once
-  if (stato != STATO_OK) {
-    delay(PAUSA_DOPO_ERRORE_MS);
-    return false;
-  }
-  if (attesa == Risposta::Conferma) return PrendiByte() == STATO_OK;
-  // The value is kept as soon as it arrives, before its checksum is known.
+// The value and the checksum of a read. The value is kept as soon as it arrives, before its
+// checksum is known; a wait for the checksum that times out is followed by no pause.
+bool LeggiValore(std::uint8_t) {
   recived_byte = PrendiByte();
   if (AspettaCaratteri(1) != 0) return false;
   std::uint8_t atteso = CheckSum();
   return PrendiByte() == atteso;
 }
 
-// The loop every transaction runs: repeated until it succeeds, more than MAX_TIMEOUT waits
-// have timed out, or a wait saw a key.
-std::int16_t Transazione(std::span<const std::uint8_t> richiesta, Risposta attesa) {
-  num_timeout = 0;
-  bool riuscita = false;
-  do {
-    riuscita = Tentativo(richiesta, attesa);
-  } while (!riuscita && num_timeout <= MAX_TIMEOUT && pressed == 0);
-  if (pressed == 1) return 1;
-  if (num_timeout > MAX_TIMEOUT) {
-    TimeOutScreen();
-    return 1;
-  }
-  return 0;
+// A transaction's result: 0 when the ECU answered in full; 1 after more than MAX_TIMEOUT
+// timed-out waits (once the time-out screen has been shown) or a wait that saw a key.
+std::int16_t Transazione(std::span<const std::uint8_t> richiesta, LeggiRisposta leggi) {
+  FineScambio fine = Scambio(richiesta, regole_transazione, leggi);
+  if (fine == FineScambio::TimeOut) TimeOutScreen();
+  return fine == FineScambio::Completo ? 0 : 1;
 }
 
 bool CodiceAccettato(std::uint8_t primo_byte, std::uint8_t ti_conosco) {
@@ -82,7 +63,54 @@ bool CodiceAccettato(std::uint8_t primo_byte, std::uint8_t ti_conosco) {
          (ti_conosco == cliente || ti_conosco == impostazioni_build::cliente_universale);
 }
 
+// The identification: the customer code twice. A code that is refused ends the program.
+bool LeggiIdentificazione(std::uint8_t primo_byte) {
+  std::uint8_t ti_conosco = PrendiByte();
+  if (!CodiceAccettato(primo_byte, ti_conosco)) {
+    MessaggioErrore(testi->errore_connessione);
+    Disconnessione();
+    platform::end_program(1);
+  }
+  cliente = ti_conosco;
+  return true;
+}
+
+// The disconnection is acknowledged with 130 twice.
+bool LeggiConfermaDisconnessione(std::uint8_t primo_byte) {
+  return primo_byte == STATO_OK && PrendiByte() == STATO_OK;
+}
+
 }  // namespace
+
+std::uint8_t PrendiByte() {
+  std::uint8_t byte = 0;
+  ReciveCar(&byte);
+  return byte;
+}
+
+FineScambio Scambio(std::span<const std::uint8_t> richiesta, RegoleScambio regole, LeggiRisposta leggi) {
+  num_timeout = 0;
+  bool completo = false;
+  do {
+    ScartaRicevuti();
+    MandaRichiesta(richiesta);
+    if (AspettaCaratteri(2) != 0) {
+      if (regole.pausa_dopo_attesa) delay(PAUSA_DOPO_ERRORE_MS);
+      continue;
+    }
+    std::uint8_t primo_byte = PrendiByte();
+    if (primo_byte == STATO_OCCUPATO) continue;  // busy: asked again at once
+    if (regole.stato_in_testa && primo_byte != STATO_OK) {
+      delay(PAUSA_DOPO_ERRORE_MS);
+      continue;
+    }
+    completo = leggi(primo_byte);
+  } while (!completo && (!regole.fine_su_tasto || kbhit() == 0) && num_timeout <= MAX_TIMEOUT &&
+           pressed == 0);
+  if (completo) return FineScambio::Completo;
+  if (pressed == 0 && num_timeout > MAX_TIMEOUT) return FineScambio::TimeOut;
+  return FineScambio::Tasto;
+}
 
 std::uint8_t CodiceCliente() { return impostazioni_build::cliente; }
 std::uint8_t CodiceUniversale() { return impostazioni_build::cliente_universale; }
@@ -110,22 +138,22 @@ std::int16_t AspettaCaratteri(std::int16_t n_caratteri) {
 
 std::int16_t ValoreSettaggio(std::uint8_t numero_settaggio) {
   const std::uint8_t richiesta[] = {OP_LEGGI_SETTAGGIO, numero_settaggio};
-  return Transazione(richiesta, Risposta::Dato);
+  return Transazione(richiesta, LeggiValore);
 }
 
 std::int16_t MandaValoreSettaggio(std::uint8_t option_value, std::uint8_t numero_settaggio) {
   const std::uint8_t richiesta[] = {OP_SCRIVI_SETTAGGIO, numero_settaggio, option_value};
-  return Transazione(richiesta, Risposta::Conferma);
+  return Transazione(richiesta, LeggiConferma);
 }
 
 std::int16_t RiceviDato(std::uint8_t address) {
   const std::uint8_t richiesta[] = {OP_LEGGI_DATO, address};
-  return Transazione(richiesta, Risposta::Dato);
+  return Transazione(richiesta, LeggiValore);
 }
 
 std::int16_t SendDato(std::uint8_t value, std::uint8_t address) {
   const std::uint8_t richiesta[] = {OP_SCRIVI_DATO, address, value};
-  return Transazione(richiesta, Risposta::Conferma);
+  return Transazione(richiesta, LeggiConferma);
 }
 
 std::int16_t MandaComandoGenerale(std::uint8_t comando, std::uint8_t si_dato, std::uint8_t value,
@@ -134,29 +162,12 @@ std::int16_t MandaComandoGenerale(std::uint8_t comando, std::uint8_t si_dato, st
   std::size_t lunghezza = 1;
   if (due_byte != 0) richiesta[lunghezza++] = 0;
   if (si_dato != 0) richiesta[lunghezza++] = value;
-  return Transazione(std::span(richiesta, lunghezza), Risposta::Conferma);
+  return Transazione(std::span(richiesta, lunghezza), LeggiConferma);
 }
 
 void Connessione() {
   const std::uint8_t richiesta[] = {OP_IDENTIFICAZIONE};
-  num_timeout = 0;
-  bool identificata = false;
-  do {
-    ScartaRicevuti();
-    MandaRichiesta(richiesta);
-    if (AspettaCaratteri(2) != 0) continue;
-    std::uint8_t primo_byte = PrendiByte();
-    if (primo_byte == STATO_OCCUPATO) continue;
-    std::uint8_t ti_conosco = PrendiByte();
-    if (!CodiceAccettato(primo_byte, ti_conosco)) {
-      MessaggioErrore(testi->errore_connessione);
-      Disconnessione();
-      platform::end_program(1);
-    }
-    cliente = ti_conosco;
-    identificata = true;
-  } while (!identificata && num_timeout <= MAX_TIMEOUT && pressed == 0);
-  if (num_timeout > MAX_TIMEOUT) {
+  if (Scambio(richiesta, regole_collegamento, LeggiIdentificazione) == FineScambio::TimeOut) {
     MessaggioErrore(testi->errore_connessione);
     platform::end_program(1);
   }
@@ -164,16 +175,7 @@ void Connessione() {
 
 void Disconnessione() {
   const std::uint8_t richiesta[] = {OP_DISCONNESSIONE};
-  num_timeout = 0;
-  bool confermata = false;
-  do {
-    ScartaRicevuti();
-    MandaRichiesta(richiesta);
-    if (AspettaCaratteri(2) != 0) continue;
-    std::uint8_t primo = PrendiByte();
-    if (primo == STATO_OCCUPATO) continue;
-    confermata = primo == STATO_OK && PrendiByte() == STATO_OK;
-  } while (!confermata && num_timeout <= MAX_TIMEOUT && pressed == 0);
+  Scambio(richiesta, regole_collegamento, LeggiConfermaDisconnessione);
 }
 
 void TimeOutScreen() { MessaggioErrore(testi->errore_timeout); }

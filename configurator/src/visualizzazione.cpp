@@ -10,7 +10,6 @@
 #include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
-#include "platform/timing.h"
 #include "seriale.h"
 
 std::uint8_t buffer_dati_v[DIMENSIONE_BUFFER_VIVO];
@@ -77,12 +76,6 @@ constexpr int ATTRIBUTI_LAMBDA[STATI_SPIA_LAMBDA] = {0x22, 0x66, 0x44};  // gree
 constexpr int ATTRIBUTI_TPS[STATI_SPIA_TPS] = {0x77, 0x22, 0x66, 0x44};  // grey, green, brown, red
 
 std::int16_t numero_dati;
-
-std::uint8_t PrendiByte() {
-  std::uint8_t ch = 0;
-  ReciveCar(&ch);
-  return ch;
-}
 
 bool ClienteProprio() { return cliente == CodiceCliente(); }
 
@@ -178,26 +171,20 @@ void ScriviValore(int i, std::uint8_t tipo_sonda) {
   }
 }
 
-// One live request and its reply. Returns when the reply has been handled or dropped.
-void UnFrame() {
-  ResBufR();
-  TrasmCar(OP_VALORI_VIVO);
-  TrasmCar(OP_VALORI_VIVO);
-  AzzeraCheckSum();  // from here the checksum covers the reply only
-  if (AspettaCaratteri(2) != 0) {
-    delay(PAUSA_DOPO_ERRORE_MS);
-    return;
-  }
-  const std::uint8_t stato = PrendiByte();
-  if (stato == STATO_OCCUPATO) return;
-  if (stato != STATO_OK) {
-    delay(PAUSA_DOPO_ERRORE_MS);
-    return;
-  }
-  if (AspettaCaratteri(numero_dati) != 0) return;
+// The live request: the reply opens with the status byte, a failed wait or a wrong status
+// pauses before the next request, and a key waiting before a request ends the view.
+constexpr std::uint8_t richiesta_vivo[] = {OP_VALORI_VIVO};
+constexpr RegoleScambio regole_vivo{.pausa_dopo_attesa = true, .stato_in_testa = true, .fine_su_tasto = true};
+
+// The rest of a live frame after its status byte: the values and their checksum. A whole
+// frame is drawn, an incomplete or corrupted one dropped; either way the next frame is
+// asked for at once.
+bool UnFrame(std::uint8_t) {
+  if (AspettaCaratteri(numero_dati) != 0) return false;
   for (int i = 0; i < numero_dati - 1; ++i) buffer_dati_v[i] = PrendiByte();
   const std::uint8_t atteso = CheckSum();
   if (PrendiByte() == atteso) StampaValori();
+  return false;
 }
 
 }  // namespace
@@ -245,11 +232,6 @@ void VisualizzazioneParametri() {
 
   // num_timeout counts the loop's timed-out waits; the setting read of every drawn frame
   // starts it again from 0.
-  num_timeout = 0;
-  do {
-    UnFrame();
-  } while (kbhit() == 0 && num_timeout <= MAX_TIMEOUT && pressed == 0);
-
-  if (num_timeout > MAX_TIMEOUT) return;
+  if (Scambio(richiesta_vivo, regole_vivo, UnFrame) == FineScambio::TimeOut) return;
   ConsumaTasto();  // both codes of an extended key: nothing of it reaches the calling screen
 }

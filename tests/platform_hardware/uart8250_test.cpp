@@ -33,9 +33,9 @@ HandlerLog log_;
 // Shaped like the serial driver's handler: LSR first, then IER and IIR, one event per
 // interrupt, received data before the transmitter, end of interrupt, enable.
 void com1_handler() {
+  log_.times.push_back(platform::active_clock().now());  // on entry: the handler's own CLI takes time
   disable();
   log_.max_depth = std::max(log_.max_depth, ++log_.depth);
-  log_.times.push_back(platform::active_clock().now());
   std::uint8_t lsr = inportb(kCom1 + LSR);
   inportb(kCom1 + IER);
   log_.iir.push_back(inportb(kCom1 + IIR));
@@ -334,6 +334,15 @@ TEST(PcMachineScope, PortFunctionsActOnTheInnermostMachine) {
     EXPECT_EQ(outer.cpu().getvect(0x0B), nullptr);
   }
   EXPECT_EQ(inportb(kCom2 + SCR), 7);
+}
+
+// Using the hardware before any machine has been made is a programming error: it stops the
+// program and says what was missing, instead of working on a machine nobody set up.
+TEST(PcMachineScopeDeathTest, WithoutAMachineTheHardwareCallsStopTheProgramWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(inportb(kCom1 + LSR), "no PC machine.*start_pc_hardware");
+  EXPECT_DEATH(disable(), "no PC machine");
+  EXPECT_DEATH(setvect(0x0C, com1_handler), "no PC machine");
 }
 
 }  // namespace

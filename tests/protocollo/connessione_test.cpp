@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
@@ -117,18 +118,23 @@ TEST(Handshake, AKeyLeavesTheEcuUnidentifiedAndTheKeyForTheMenu) {
   EXPECT_EQ(getch(), '2');
 }
 
+// A wrong acknowledgement, whichever of its bytes is wrong, is asked again at once: the
+// disconnection has no pause between attempts.
 TEST(Disconnection, SendsNineNineUntilAcknowledged) {
   Rig rig(scripted_com1());
   rig.connect();
-  int refusals = 2;
+  std::vector<Bytes> refusals = {{7, 7}, {130, 7}};
   rig.peer(0).respond([&rig, &refusals](const Bytes& request) -> std::optional<Bytes> {
-    if (request[0] == 9 && refusals-- > 0) return Bytes{130, 7};
-    return rig.peer(0).default_reply(request);
+    if (request[0] != 9 || refusals.empty()) return rig.peer(0).default_reply(request);
+    Bytes refusal = refusals.front();
+    refusals.erase(refusals.begin());
+    return refusal;
   });
   Disconnessione();
   auto sent = rig.peer(0).requests_with(9);
   ASSERT_EQ(sent.size(), 3u);
   for (const auto& request : sent) EXPECT_EQ(request.bytes, (Bytes{9, 9}));
+  for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_LT(sent[i].first - sent[i - 1].last, 40 * kMs) << i;
 }
 
 TEST(Disconnection, GivesUpSilentlyAfterTwentyOneTimedOutWaits) {

@@ -37,25 +37,37 @@ TEST(PortSearch, TakesTheFirstPortThatAnswersEvenWithTheEcuOnTheSecond) {
   Rig rig(wired(Wiring::kScripted, Wiring::kEcuModel));
   set_up_driver();
   EXPECT_EQ(InitPorta(), 0);
-  EXPECT_EQ(LeggiStatoSeriale().porta, 0);
-  EXPECT_EQ(LeggiStatoSeriale().com, COM1_BASE);
   ASSERT_EQ(rig.peer(0).requests().size(), 1u);
   EXPECT_EQ(rig.peer(0).requests()[0].bytes, (Bytes{10, 10}));
   EXPECT_TRUE(rig.ecu(1).requests().empty());
   // One probe that was answered at once: well inside its time-out.
   EXPECT_LT(rig.now(), 50'000);
+  // The driver runs on the first port: its UART interrupts, its vector has the handler, and
+  // bytes queued go out there.
+  EXPECT_EQ(rig.machine().uart(0)->peek_ier(), IER_DATI_RICEVUTI | IER_TRASM_VUOTO);
+  EXPECT_EQ(getvect(COM1_VETTORE), &SerialInterrupt);
+  EXPECT_NE(getvect(COM2_VETTORE), &SerialInterrupt);
+  TrasmCar(4);
+  rig.clock().advance_by(50'000);
+  EXPECT_EQ(rig.peer(0).requests().size(), 2u);
+  EXPECT_TRUE(rig.ecu(1).requests().empty());
 }
 
 TEST(PortSearch, FindsTheEcuOnTheSecondPortBehindAPortWithoutUart) {
   Rig rig(wired(Wiring::kNothing, Wiring::kEcuModel));
   set_up_driver();
   EXPECT_EQ(InitPorta(), 0);
-  EXPECT_EQ(LeggiStatoSeriale().porta, 1);
-  EXPECT_EQ(LeggiStatoSeriale().com, COM2_BASE);
+  EXPECT_EQ(rig.machine().uart(1)->peek_ier(), IER_DATI_RICEVUTI | IER_TRASM_VUOTO);
   EXPECT_EQ(getvect(COM2_VETTORE), &SerialInterrupt);
   EXPECT_NE(getvect(COM1_VETTORE), &SerialInterrupt);
   // The empty first port failed its probe at once.
   EXPECT_LT(rig.now(), 50'000);
+  // A request queued now reaches the ECU on the second port.
+  std::size_t before = rig.ecu(1).requests().size();
+  for (std::uint8_t byte : Bytes{4, 4, 8}) TrasmCar(byte);
+  rig.clock().advance_by(50'000);
+  ASSERT_EQ(rig.ecu(1).requests().size(), before + 1);
+  EXPECT_EQ(rig.ecu(1).requests().back().opcode, 4);
 }
 
 TEST(PortSearch, WithoutAnyUartAllEightProbesFailAtOnce) {

@@ -3,6 +3,7 @@
 // reply, repeating until it succeeds, more than 20 waits have timed out (the time-out screen
 // is then shown) or a key is pressed (the key is left for the caller). 0 success, 1 failure.
 #include <cstdint>
+#include <span>
 
 // Data byte of the last successful setting or data read.
 extern std::uint8_t recived_byte;
@@ -23,9 +24,35 @@ constexpr unsigned PAUSA_DOPO_ERRORE_MS = 100;
 std::uint8_t CodiceCliente();
 std::uint8_t CodiceUniversale();
 
+// Takes the oldest received byte; the caller has made sure that one is waiting.
+std::uint8_t PrendiByte();
+
 // Waits for `n_caratteri` reply bytes. 0 when they are there and no key is waiting; 1 when
 // the wait timed out (num_timeout counts it) or a key is waiting (pressed is 1).
 std::int16_t AspettaCaratteri(std::int16_t n_caratteri);
+
+// The request loop every exchange with the ECU runs: stale bytes discarded, the request and
+// its checksum queued, a wait for the first two reply bytes; a busy reply (124) is asked
+// again at once; the rest of the reply goes to `leggi`. Repeated until `leggi` says the
+// exchange is complete, more than MAX_TIMEOUT waits have timed out or a wait saw a key.
+// The exchanges differ only in the rules below.
+struct RegoleScambio {
+  // A wait for the first two bytes that failed (timed out, or saw a key) is followed by a
+  // pause of PAUSA_DOPO_ERRORE_MS.
+  bool pausa_dopo_attesa = false;
+  // The reply opens with the status byte 130: any other byte than 124 is followed by a
+  // pause of PAUSA_DOPO_ERRORE_MS and the request is asked again. Without it, the first
+  // byte goes to `leggi` as it is.
+  bool stato_in_testa = false;
+  // The loop also ends when a key is waiting before the next request.
+  bool fine_su_tasto = false;
+};
+// Reads the rest of a reply, given its first byte, once two bytes have arrived. True when
+// the exchange is complete; false asks again at once.
+using LeggiRisposta = bool (*)(std::uint8_t primo_byte);
+enum class FineScambio { Completo, Tasto, TimeOut };
+// Sets num_timeout to 0, then runs the loop. Shows nothing itself.
+FineScambio Scambio(std::span<const std::uint8_t> richiesta, RegoleScambio regole, LeggiRisposta leggi);
 
 std::int16_t ValoreSettaggio(std::uint8_t numero_settaggio);
 std::int16_t MandaValoreSettaggio(std::uint8_t option_value, std::uint8_t numero_settaggio);

@@ -1,6 +1,8 @@
 #include "platform/pc_machine.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "machine_board.h"
@@ -42,9 +44,13 @@ PcMachine::~PcMachine() {
 
 PcMachine& PcMachine::current() {
   if (PcMachine* machine = current_machine.load()) return *machine;
-  // No machine was made: a bare PC with nothing on its serial ports, for the program's life.
-  static PcMachine* bare = new PcMachine();
-  return *bare;
+  // A port, the interrupt flag or a vector used with no machine: the program forgot to set
+  // up its hardware. Going on with a machine made up here would hide that.
+  std::fputs(
+      "platform: no PC machine: a program calls start_pc_hardware() before it uses the ports, "
+      "the interrupt flag or the vectors; a test makes a PcMachine first\n",
+      stderr);
+  std::abort();
 }
 
 VirtualLine& PcMachine::attach(int index, LinePeer& peer) {

@@ -38,8 +38,9 @@ Options scripted_com1(platform::Micros day_start) {
 
 Rig::Rig(const Options& options) : clock_(options.day_start), use_clock_(clock_), use_console_(console_) {
   platform::set_ending(platform::throw_program_ended);
-  reset_configurator(options);
+  // The machine comes first: putting the driver back to its start touches the interrupt flag.
   machine_ = std::make_unique<platform::PcMachine>(clock_);
+  reset_configurator(options);
   std::uint8_t code = options.ecu_code.value_or(CodiceCliente());
   for (int index = 0; index < 2; ++index) {
     switch (options.com[index]) {

@@ -5,7 +5,7 @@
 // start_pc_hardware() made (programs).
 //
 // Test use, on the virtual clock (install the clock with ScopedClock too, so that port
-// accesses advance it):
+// accesses and the interrupt flag advance it):
 //   platform::VirtualClock clock;
 //   platform::ScopedClock scoped(clock);
 //   platform::PcMachine machine(clock);
@@ -67,7 +67,8 @@ class PcMachine {
   // on the wire. Idempotent.
   void stop();
 
-  // The machine the port functions act on.
+  // The machine the port functions act on. With none alive the program is stopped with a
+  // message on stderr: using the hardware before making a machine is a programming error.
   static PcMachine& current();
 
  private:

@@ -28,9 +28,10 @@
 // At the end the driver is stopped (ChiudiSeriale) and the program cleanups are run.
 //
 // Timing: nothing waits for real. getch with no key due moves the clock to the next key's
-// time; delay() moves it by its length; every port access costs 1 us. A key script that
-// runs dry makes getch throw platform::KeysExhausted with a dump of the screen, so a test
-// that forgot a key fails instead of hanging.
+// time; delay() moves it by its length; every port access and every taking of the interrupt
+// flag (disable) costs 1 us. A key script that runs dry makes getch throw
+// platform::KeysExhausted with a dump of the screen, so a test that forgot a key fails
+// instead of hanging.
 #include <array>
 #include <cstdint>
 #include <functional>
