@@ -33,10 +33,10 @@ void MandaRichiesta(std::span<const std::uint8_t> richiesta) {
 
 // Settings and data reads, writes and commands: the reply opens with the status byte, and
 // a failed wait or a wrong status pauses before the request is asked again.
-constexpr RegoleScambio regole_transazione{.pausa_dopo_attesa = true, .stato_in_testa = true};
+constexpr RegoleScambio REGOLE_TRANSAZIONE{.pausa_dopo_attesa = true, .stato_in_testa = true};
 // The handshake and the disconnection ask again at once whatever went wrong; the first byte
 // of the identification is the customer code, not a status byte.
-constexpr RegoleScambio regole_collegamento{};
+constexpr RegoleScambio REGOLE_COLLEGAMENTO{};
 
 // The second byte of a write's or a command's acknowledgement.
 bool LeggiConferma(std::uint8_t) { return PrendiByte() == STATO_OK; }
@@ -53,7 +53,7 @@ bool LeggiValore(std::uint8_t) {
 // A transaction's result: 0 when the ECU answered in full; 1 after more than MAX_TIMEOUT
 // timed-out waits (once the time-out screen has been shown) or a wait that saw a key.
 std::int16_t Transazione(std::span<const std::uint8_t> richiesta, LeggiRisposta leggi) {
-  FineScambio fine = Scambio(richiesta, regole_transazione, leggi);
+  FineScambio fine = Scambio(richiesta, REGOLE_TRANSAZIONE, leggi);
   if (fine == FineScambio::TimeOut) TimeOutScreen();
   return fine == FineScambio::Completo ? 0 : 1;
 }
@@ -167,7 +167,7 @@ std::int16_t MandaComandoGenerale(std::uint8_t comando, std::uint8_t si_dato, st
 
 void Connessione() {
   const std::uint8_t richiesta[] = {OP_IDENTIFICAZIONE};
-  if (Scambio(richiesta, regole_collegamento, LeggiIdentificazione) == FineScambio::TimeOut) {
+  if (Scambio(richiesta, REGOLE_COLLEGAMENTO, LeggiIdentificazione) == FineScambio::TimeOut) {
     MessaggioErrore(testi->errore_connessione);
     platform::end_program(1);
   }
@@ -175,7 +175,7 @@ void Connessione() {
 
 void Disconnessione() {
   const std::uint8_t richiesta[] = {OP_DISCONNESSIONE};
-  Scambio(richiesta, regole_collegamento, LeggiConfermaDisconnessione);
+  Scambio(richiesta, REGOLE_COLLEGAMENTO, LeggiConfermaDisconnessione);
 }
 
 void TimeOutScreen() { MessaggioErrore(testi->errore_timeout); }

@@ -173,8 +173,8 @@ void ScriviValore(int i, std::uint8_t tipo_sonda) {
 
 // The live request: the reply opens with the status byte, a failed wait or a wrong status
 // pauses before the next request, and a key waiting before a request ends the view.
-constexpr std::uint8_t richiesta_vivo[] = {OP_VALORI_VIVO};
-constexpr RegoleScambio regole_vivo{.pausa_dopo_attesa = true, .stato_in_testa = true, .fine_su_tasto = true};
+constexpr std::uint8_t RICHIESTA_VIVO[] = {OP_VALORI_VIVO};
+constexpr RegoleScambio REGOLE_VIVO{.pausa_dopo_attesa = true, .stato_in_testa = true, .fine_su_tasto = true};
 
 // The rest of a live frame after its status byte: the values and their checksum. A whole
 // frame is drawn, an incomplete or corrupted one dropped; either way the next frame is
@@ -232,6 +232,6 @@ void VisualizzazioneParametri() {
 
   // num_timeout counts the loop's timed-out waits; the setting read of every drawn frame
   // starts it again from 0.
-  if (Scambio(richiesta_vivo, regole_vivo, UnFrame) == FineScambio::TimeOut) return;
+  if (Scambio(RICHIESTA_VIVO, REGOLE_VIVO, UnFrame) == FineScambio::TimeOut) return;
   ConsumaTasto();  // both codes of an extended key: nothing of it reaches the calling screen
 }
