@@ -132,6 +132,7 @@ TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(0));
   expect_terminal_given_back(term);
+  EXPECT_FALSE(term.find("not available")) << "COM2 was not needed\n" << term.dump();
   std::string frames = read_file(trace);
   EXPECT_NE(frames.find("identify"), std::string::npos) << frames;
   EXPECT_NE(frames.find("PC>ECU  9 9"), std::string::npos) << frames;
@@ -200,6 +201,10 @@ TEST(Configurator, WithoutASerialDeviceTheConnectionIsImpossible) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(1));
   expect_terminal_given_back(term);
+  // No ECU was found: why each port could not be used is the last thing on the terminal.
+  for (const char* reason : {"COM1 not available: /nonexistent/zel-com1: No such file or directory",
+                             "COM2 not available: /nonexistent/zel-com2: No such file or directory"})
+    EXPECT_TRUE(term.find(reason)) << reason << "\n" << term.dump();
 }
 
 }  // namespace
