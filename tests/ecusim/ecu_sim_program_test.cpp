@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ class Simulator {
     } while (Clock::now() < end);
     return -1;
   }
-  void stop() { ::kill(pid_, SIGTERM); }
+  void stop(int signal = SIGTERM) { ::kill(pid_, signal); }
   std::string stderr_text() { return read_some(err_, 1 << 16, std::chrono::milliseconds(200)); }
   std::string stdout_text() { return read_some(out_, 1 << 16, std::chrono::milliseconds(200)); }
 
@@ -205,6 +206,52 @@ TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
   fs::remove_all(dir);
 }
 
+TEST(EcuSimProgram, EveryEndingSignalSavesTheEepromAndRemovesTheLink) {
+  const fs::path dir = scratch_dir();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const fs::path eeprom = dir / ("eeprom-" + std::to_string(signal) + ".txt");
+    const fs::path link = dir / "ecu";
+    Simulator sim({"--eeprom", eeprom.string(), "--link", link.string()});
+    Client pc(sim.slave_path());
+    EXPECT_EQ(pc.ask({8, 204, 20, 232}, 2), (Bytes{130, 130}));
+    sim.stop(signal);
+    EXPECT_EQ(sim.wait(), 0) << strsignal(signal);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << strsignal(signal);
+    ASSERT_TRUE(fs::exists(eeprom)) << strsignal(signal);
+    EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20) << strsignal(signal);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
+  const fs::path dir = scratch_dir();
+  const fs::path link = dir / "ecu";
+  Simulator first({"--link", link.string()});
+  const std::string first_pty = first.slave_path();
+  {
+    Simulator second({"--link", link.string()});
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_NE(second.stderr_text().find("cannot link " + link.string() + ": it links to " + first_pty),
+              std::string::npos);
+    EXPECT_TRUE(second.stdout_text().empty()) << "no terminal is offered";
+  }
+  EXPECT_EQ(fs::read_symlink(link), first_pty) << "the first simulator keeps its link";
+  Client pc(link.string());
+  EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
+
+  first.stop(SIGKILL);
+  EXPECT_EQ(first.wait(), 128 + SIGKILL);
+  ASSERT_TRUE(fs::is_symlink(link)) << "a killed simulator leaves its link";
+  Simulator third({"--link", link.string()});
+  const std::string third_pty = third.slave_path();
+  ASSERT_FALSE(third_pty.empty()) << third.stderr_text();
+  EXPECT_EQ(fs::read_symlink(link), third_pty);
+  third.stop();
+  EXPECT_EQ(third.wait(), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  fs::remove_all(dir);
+}
+
 TEST(EcuSimProgram, SavesTheEepromOnceTheLineIsQuiet) {
   const fs::path dir = scratch_dir();
   const fs::path eeprom = dir / "eeprom.txt";
@@ -269,6 +316,11 @@ struct BadStart {
 TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
   const fs::path dir = scratch_dir();
   std::ofstream(dir / "bad.txt") << "not an eeprom\n";
+  std::ofstream(dir / "huge.txt") << std::string(100'000, ' ');
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const fs::path read_only = dir / "read-only.txt";
+  std::ofstream(read_only) << ecusim::format_eeprom(ecusim::factory_defaults());
+  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const BadStart cases[] = {
       {{"--bogus"}, 2, "unknown option '--bogus'"},
       {{"--customer", "300"}, 2, "--customer: '300' is not a whole number from 0 to 255"},
@@ -276,6 +328,15 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
       {{"--eeprom"}, 2, "--eeprom needs a value"},
       {{"--paced=yes"}, 2, "--paced takes no value"},
       {{"--eeprom", (dir / "bad.txt").string()}, 1, "bad.txt:1: not an ECU EEPROM file"},
+      {{"--eeprom", (dir / "fifo").string()}, 1, "fifo: not a regular file"},
+      {{"--eeprom", (dir / "huge.txt").string()}, 1, "huge.txt: larger than an EEPROM file can be"},
+      {{"--eeprom", read_only.string()}, 1, "read-only.txt: the file is read-only"},
+      {{"--eeprom", (dir / "no-such-folder" / "eeprom.txt").string()},
+       1,
+       "no-such-folder/eeprom.txt: No such file"},
+      {{"--baud", "fast"}, 2, "--baud: 'fast' is not a whole number from 50 to 115200"},
+      {{"--baud", "20"}, 2, "--baud: '20' is not a whole number from 50 to 115200"},
+      {{"--baud", "200000"}, 2, "--baud: '200000' is not a whole number from 50 to 115200"},
   };
   for (const BadStart& c : cases) {
     Simulator sim(c.args);
@@ -284,6 +345,9 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_TRUE(sim.stdout_text().empty()) << "no terminal is offered";
   }
+  EXPECT_EQ(fs::status(read_only).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+      << "the read-only file is left as it was";
   fs::remove_all(dir);
 }
 

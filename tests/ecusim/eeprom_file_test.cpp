@@ -1,7 +1,9 @@
-// The EEPROM file: round trip, a missing file, malformed files, and the atomic replace.
+// The EEPROM file: round trip, a missing file, malformed files, the atomic replace, and what
+// a save must never replace.
 #include "ecusim/eeprom_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +53,28 @@ TEST_F(EepromFile, MissingFileGivesFactoryDefaults) { EXPECT_EQ(load_eeprom(path
 
 TEST_F(EepromFile, SaveIntoAMissingFolderFailsClearly) {
   EXPECT_THROW(save_eeprom(dir_ / "no-such-folder" / "eeprom.txt", factory_defaults()), EepromError);
+  EXPECT_THROW(check_eeprom_savable(dir_ / "no-such-folder" / "eeprom.txt"), EepromError);
+  EXPECT_NO_THROW(check_eeprom_savable(path()));
+  EXPECT_FALSE(fs::exists(path())) << "the check leaves nothing behind";
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// A save renames a new file over the old one: it must not replace what is no regular file,
+// nor a file made read-only (root included, whom the permissions would not stop).
+TEST_F(EepromFile, SaveNeverReplacesAReadOnlyFileOrAFifo) {
+  const fs::path read_only = dir_ / "read-only.txt";
+  save_eeprom(read_only, changed_image());
+  fs::permissions(read_only, fs::perms::owner_read);
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const fs::path& p : {read_only, fifo}) {
+    EXPECT_THROW(save_eeprom(p, factory_defaults()), EepromError) << p;
+    EXPECT_THROW(check_eeprom_savable(p), EepromError) << p;
+  }
+  EXPECT_EQ(load_eeprom(read_only), changed_image());
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 2)
+      << "no temporary file left";
 }
 
 struct Malformed {

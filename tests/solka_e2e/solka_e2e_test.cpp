@@ -1,8 +1,11 @@
 // The English configurator against ecu-sim on a pseudo-terminal: connection, main menu,
-// quitting with the disconnection, and the two start-up failures with their exit status.
+// quitting with the disconnection, a reply an earlier session left on the line, and the two
+// start-up failures with their exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -129,9 +132,41 @@ TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(0));
   expect_terminal_given_back(term);
+  EXPECT_FALSE(term.find("not available")) << "COM2 was not needed\n" << term.dump();
   std::string frames = read_file(trace);
   EXPECT_NE(frames.find("identify"), std::string::npos) << frames;
   EXPECT_NE(frames.find("PC>ECU  9 9"), std::string::npos) << frames;
+}
+
+// An earlier session that ended without reading its last reply: the live frame it asked for
+// waits on the simulator's line, whose own end of the pty keeps it there.
+void leave_a_reply_on_the_line(const std::string& pty) {
+  int fd = open(pty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << pty;
+  const std::uint8_t live_frame_request[] = {11, 11};
+  ASSERT_EQ(write(fd, live_frame_request, sizeof live_frame_request), 2);
+  int waiting = 0;
+  for (int slice = 0; slice < 500 && waiting < 10; ++slice) {
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 10);
+    ioctl(fd, FIONREAD, &waiting);
+  }
+  close(fd);
+  ASSERT_EQ(waiting, 10) << "the whole live frame is waiting on the line";
+}
+
+TEST(Configurator, AReplyLeftOnTheLineByAnEarlierSessionIsNotTakenForTheAnswer) {
+  Simulator ecu({});
+  ASSERT_FALSE(ecu.pty().empty());
+  leave_a_reply_on_the_line(ecu.pty());
+  TerminalSession term(configurator(ecu.pty()));
+  ASSERT_TRUE(term.wait_until([&] { return term.find("Q. QUIT") || term.find("CONNECTION "); }))
+      << term.dump();
+  EXPECT_TRUE(term.find("Q. QUIT")) << term.dump();
+  term.type("q");
+  auto end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(0));
 }
 
 TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
@@ -166,6 +201,10 @@ TEST(Configurator, WithoutASerialDeviceTheConnectionIsImpossible) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(1));
   expect_terminal_given_back(term);
+  // No ECU was found: why each port could not be used is the last thing on the terminal.
+  for (const char* reason : {"COM1 not available: /nonexistent/zel-com1: No such file or directory",
+                             "COM2 not available: /nonexistent/zel-com2: No such file or directory"})
+    EXPECT_TRUE(term.find(reason)) << reason << "\n" << term.dump();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/program.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@ std::mutex cleanups_mutex;
 std::map<int, std::function<void()>> cleanups;
 int next_cleanup_id = 1;
 Ending ending = nullptr;
+std::atomic<int> status_at_end{0};
 }  // namespace
 
 int add_cleanup(std::function<void()> cleanup) {
@@ -37,7 +39,10 @@ void set_ending(Ending e) { ending = e; }
 
 void throw_program_ended(int status) { throw ProgramEnded(status); }
 
+int ending_status() { return status_at_end.load(); }
+
 void end_program(int status) {
+  status_at_end.store(status);
   run_cleanups();
   if (ending) ending(status);
   std::exit(status);

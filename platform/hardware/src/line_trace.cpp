@@ -1,7 +1,9 @@
 #include "platform/line_trace.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -11,13 +13,17 @@ LineTrace* LineTrace::from_environment() {
     if (!path || !*path) return nullptr;
     auto* opened = new LineTrace(path);  // kept for the whole program: lines may trace until exit
     if (opened->is_open()) return opened;
+    std::fprintf(stderr, "ZEL_TRACE: cannot open %s: %s; the lines are not traced\n", path,
+                 std::strerror(opened->open_error_));
     delete opened;
     return nullptr;
   }();
   return trace;
 }
 
-LineTrace::LineTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+LineTrace::LineTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+  if (!file_) open_error_ = errno;
+}
 
 LineTrace::~LineTrace() {
   if (file_) std::fclose(file_);

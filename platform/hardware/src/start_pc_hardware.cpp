@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_trace.h"
 #include "platform/pc_machine.h"
 #include "platform/program.h"
 #include "platform/termios_line.h"
@@ -27,9 +28,13 @@ PcMachine* program_machine = nullptr;
 std::vector<std::string> absent_ports;
 
 // Runs at exit, after the program's cleanups have restored the terminal, so the reasons are
-// the last thing the user sees. Stopping again here covers a program that returns from main.
+// the last thing the user sees. They are given only when the program failed: then a missing
+// device may be why (the configurator found no ECU); after a good session on one port, the
+// other port's absence is nobody's concern. Stopping again here covers a program that
+// returns from main.
 void stop_and_report() {
   program_machine->stop();
+  if (ending_status() == 0) return;
   for (const std::string& reason : absent_ports) std::fprintf(stderr, "%s\n", reason.c_str());
 }
 
@@ -40,6 +45,8 @@ PcMachine& start_pc_hardware() {
   // The driver waits for replies in 1 ms delays: with the default timer slack of 50 us each
   // one would stretch by a twentieth and the polls fall later and later behind the bytes.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // A trace that cannot be opened is reported now, before any screen hides it, and once.
+  LineTrace::from_environment();
   program_machine = new PcMachine();  // lives until the process ends; stop() ends its threads
   for (int index = 0; index < static_cast<int>(std::size(kDevices)); ++index) {
     const PortDevice& device = kDevices[index];

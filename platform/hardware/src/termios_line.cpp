@@ -84,6 +84,9 @@ TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(Line
     std::lock_guard lock(mutex_);
     configure_locked();
   }
+  // A port opened fresh holds nothing from before: a reply that an earlier user of the device
+  // left unread, or bytes it never got to send, would be taken for this session's traffic.
+  ::tcflush(fd_, TCIOFLUSH);
   thread_ = std::thread([this] { bridge(); });
 }
 

@@ -23,7 +23,10 @@ namespace {
 
 using ecusim::Micros;
 
-// Set by SIGINT and SIGTERM; the serving loop notices it and ends in normal context.
+// The signals that end the simulator; each one saves the EEPROM file and removes the link.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Set by an ending signal; the serving loop notices it and ends in normal context.
 volatile std::sig_atomic_t stop_requested = 0;
 
 void request_stop(int) { stop_requested = 1; }
@@ -60,8 +63,8 @@ class Server {
   Server(const ecusim::app::Options& options, ecusim::Ecu& ecu, int master, Tracer* tracer, Micros origin)
       : options_(options), ecu_(ecu), master_(master), tracer_(tracer), origin_(origin) {}
 
-  // Serves until a stop is requested. SIGINT and SIGTERM are blocked outside the wait, so
-  // a stop can never slip in between the check and the wait.
+  // Serves until a stop is requested. The ending signals are blocked outside the wait, so a
+  // stop can never slip in between the check and the wait.
   void run(const sigset_t& wait_mask) {
     // Reply bytes fall due one byte time apart: the default timer slack of 50 us on each
     // wait would make every one of them late.
@@ -147,6 +150,8 @@ class Server {
 };
 
 int run(const ecusim::app::Options& options) {
+  // A file that could not be saved is refused now, not at the first save in mid-session.
+  if (!options.eeprom.empty()) ecusim::check_eeprom_savable(options.eeprom);
   ecusim::Memory memory(options.eeprom.empty() ? ecusim::factory_defaults()
                                                : ecusim::load_eeprom(options.eeprom));
 
@@ -158,18 +163,24 @@ int run(const ecusim::app::Options& options) {
                                std::strerror(errno));
   }
 
+  // The ending signals are caught, except a SIGHUP that nohup ignores: then the simulator
+  // outlives its terminal, as asked.
   sigset_t stop_signals, wait_mask;
   sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
+  for (int signal : kEndingSignals) {
+    struct sigaction inherited {};
+    ::sigaction(signal, nullptr, &inherited);
+    if (signal != SIGHUP || inherited.sa_handler != SIG_IGN) sigaddset(&stop_signals, signal);
+  }
   ::sigprocmask(SIG_BLOCK, &stop_signals, &wait_mask);
-  sigdelset(&wait_mask, SIGINT);
-  sigdelset(&wait_mask, SIGTERM);
   struct sigaction action {};
   action.sa_handler = request_stop;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  for (int signal : kEndingSignals) {
+    if (!sigismember(&stop_signals, signal)) continue;
+    sigdelset(&wait_mask, signal);
+    ::sigaction(signal, &action, nullptr);
+  }
 
   ecusim::app::PseudoTerminal pty;
   if (!options.link.empty()) pty.link(options.link);

@@ -19,9 +19,13 @@ namespace {
 constexpr std::uint8_t kBuildOwnCode = ZEL_CLIENTE;
 constexpr std::uint8_t kBuildUniversalCode = ZEL_CLIENTE_UNIVERSALE;
 
+// The rates a PC's serial port offers for --paced.
+constexpr unsigned long long kSlowestBaud = 50, kFastestBaud = 115200;
+
 [[noreturn]] void bad(const std::string& why) { throw std::invalid_argument(why); }
 
-unsigned long long whole_number(const std::string& option, const std::string& text, unsigned long long max) {
+unsigned long long whole_number(const std::string& option, const std::string& text, unsigned long long min,
+                                unsigned long long max) {
   int base = 10;
   std::string_view digits = text;
   if (digits.starts_with("0x") || digits.starts_with("0X")) {
@@ -30,15 +34,17 @@ unsigned long long whole_number(const std::string& option, const std::string& te
   }
   unsigned long long value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
-    bad(option + ": '" + text + "' is not a whole number from 0 to " + std::to_string(max));
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value < min ||
+      value > max)
+    bad(option + ": '" + text + "' is not a whole number from " + std::to_string(min) + " to " +
+        std::to_string(max));
   return value;
 }
 
 std::uint8_t customer_code(const std::string& text) {
   if (text == "own") return kBuildOwnCode;
   if (text == "universal") return kBuildUniversalCode;
-  return static_cast<std::uint8_t>(whole_number("--customer", text, 255));
+  return static_cast<std::uint8_t>(whole_number("--customer", text, 0, 255));
 }
 
 }  // namespace
@@ -46,12 +52,13 @@ std::uint8_t customer_code(const std::string& text) {
 std::string usage() {
   return "Usage: ecu-sim [OPTION]...\n"
          "Simulates the ECU on a pseudo-terminal. Prints the path of the terminal's slave side on\n"
-         "stdout, then serves until SIGINT or SIGTERM, saving the EEPROM file on the way out.\n"
+         "stdout, then serves until SIGINT, SIGTERM or SIGHUP, on which it saves the EEPROM file\n"
+         "and removes the --link.\n"
          "\n"
          "  --customer CODE     identify as 'own' (the configurator's own customer code, the\n"
          "                      default), 'universal', or any byte (0-255 or 0x00-0xFF)\n"
          "  --eeprom FILE       keep settings and data memory in FILE (read at start; a missing\n"
-         "                      file means factory defaults)\n"
+         "                      file means factory defaults; FILE must be writable)\n"
          "  --fault SPEC        inject a fault, repeatable. SPEC is KIND=RATE (a probability per\n"
          "                      request), KIND@N,N,... (the numbers of the requests it hits,\n"
          "                      from 1) or both; slow takes :MS at the end (default 40).\n"
@@ -60,11 +67,12 @@ std::string usage() {
          "  --seed N            seed of the rated faults (default 1): the same seed gives the\n"
          "                      same faults for the same requests\n"
          "  --paced             behave as on a real line: 10 bits a byte at the --baud rate\n"
-         "  --baud N            rate of --paced (default 4800)\n"
+         "  --baud N            rate of --paced, 50 to 115200 (default 4800)\n"
          "  --reaction-us N     time from the end of a request to the reply (default 300)\n"
          "  --trace             one line per frame on stderr: time, direction, bytes, meaning\n"
          "  --trace-file FILE   the same into FILE\n"
-         "  --link PATH         also make PATH a symbolic link to the slave side\n"
+         "  --link PATH         also make PATH a symbolic link to the slave side (refused while\n"
+         "                      PATH links to a terminal that is still there)\n"
          "  --help              show this text\n";
 }
 
@@ -100,15 +108,14 @@ Options parse_options(const std::vector<std::string>& args) {
     } else if (name == "--fault") {
       o.ecu.faults.rules.push_back(parse_fault_rule(value()));
     } else if (name == "--seed") {
-      o.ecu.faults.seed = whole_number(name, value(), ~0ull);
+      o.ecu.faults.seed = whole_number(name, value(), 0, ~0ull);
     } else if (name == "--paced") {
       flag();
       o.ecu.timing.paced = true;
     } else if (name == "--baud") {
-      baud = whole_number(name, value(), 115200);
-      if (baud < 50) bad("--baud: the rate must be from 50 to 115200");
+      baud = whole_number(name, value(), kSlowestBaud, kFastestBaud);
     } else if (name == "--reaction-us") {
-      o.ecu.timing.reaction = static_cast<Micros>(whole_number(name, value(), 10'000'000));
+      o.ecu.timing.reaction = static_cast<Micros>(whole_number(name, value(), 0, 10'000'000));
     } else if (name == "--trace") {
       flag();
       o.trace = true;

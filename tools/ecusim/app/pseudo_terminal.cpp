@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +17,21 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// Where a symbolic link leads, or empty when it is none.
+std::string link_target(const std::string& path) {
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+  return n < 0 ? std::string() : std::string(target, static_cast<std::size_t>(n));
+}
+
+// A link that leads to a terminal still there is live: another simulator serves on it (or
+// a terminal took its number over); either way it is not ours to take. A link left behind
+// by a simulator that was killed leads nowhere, as a pty's slave goes with its master.
+bool leads_to_a_terminal(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace
@@ -55,7 +71,8 @@ PseudoTerminal::PseudoTerminal() {
 }
 
 PseudoTerminal::~PseudoTerminal() {
-  if (!link_.empty()) ::unlink(link_.c_str());
+  // Only while it is still ours: someone may have put another link in its place.
+  if (!link_.empty() && link_target(link_) == slave_path_) ::unlink(link_.c_str());
   ::close(slave_);
   ::close(master_);
 }
@@ -65,6 +82,9 @@ void PseudoTerminal::link(const std::string& path) {
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode))
       throw std::runtime_error("cannot link " + path + ": it exists and is not a symbolic link");
+    if (leads_to_a_terminal(path))
+      throw std::runtime_error("cannot link " + path + ": it links to " + link_target(path) +
+                               ", a terminal still in use (another simulator's?)");
     if (::unlink(path.c_str()) != 0) fail("cannot replace " + path);
   }
   if (::symlink(slave_path_.c_str(), path.c_str()) != 0) fail("cannot link " + path);

@@ -18,8 +18,10 @@ class PseudoTerminal {
   int master() const { return master_; }
   const std::string& slave_path() const { return slave_path_; }
 
-  // Makes `path` a symbolic link to the slave side (an old symbolic link there is
-  // replaced; anything else is refused). The link is removed with the terminal.
+  // Makes `path` a symbolic link to the slave side. An old symbolic link there is replaced,
+  // unless it leads to a terminal that is still there (another simulator's line): that is
+  // refused, and so is anything that is not a symbolic link. The link is removed with the
+  // terminal, if it is still this terminal's.
   void link(const std::string& path);
 
  private:

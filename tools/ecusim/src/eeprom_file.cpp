@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ecusim {
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::string_view kMagic = "zel-ecu-eeprom 1";
 constexpr std::size_t kDataPerLine = 16;
+// The file as saved is about 1 KB; blanks added by hand cannot honestly make it bigger than
+// this. Anything larger is not an EEPROM file and is not read.
+constexpr std::size_t kLargestFile = 64 * 1024;
 
 std::string data_label(std::size_t address) {
   char label[16];
@@ -83,6 +87,38 @@ class Parser {
   throw EepromError(what + " " + path.string() + ": " + std::strerror(errno));
 }
 
+[[noreturn]] void refuse(const std::filesystem::path& path, const std::string& why) {
+  throw EepromError(path.string() + ": " + why);
+}
+
+// A save replaces the file by renaming a new one over it: that must never overwrite a
+// device or a folder, nor a file its owner made read-only (not even for root, whom the
+// permissions would not stop).
+void check_replaceable(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    system_error("cannot look at", path);
+  }
+  if (!S_ISREG(st.st_mode)) refuse(path, "not a regular file");
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) refuse(path, "the file is read-only");
+  if (::access(path.c_str(), W_OK) != 0) system_error("cannot write", path);
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : ".";
+}
+
+// A new file beside `path`, for a save to rename over it; its descriptor and name.
+std::pair<int, std::string> make_temporary(const std::filesystem::path& path) {
+  std::string temp = (folder_of(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) system_error("cannot create a temporary file next to", path);
+  return {fd, std::string(name.data())};
+}
+
 }  // namespace
 
 std::string format_eeprom(const MemoryImage& image) {
@@ -113,11 +149,28 @@ MemoryImage parse_eeprom(std::string_view text, const std::string& origin) {
 }
 
 MemoryImage load_eeprom(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking in the open: a FIFO given by mistake is refused below, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return factory_defaults();
     system_error("cannot read", path);
   }
+  auto give_up = [&](const std::string& why) {
+    ::close(fd);
+    refuse(path, why);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    system_error("cannot read", path);
+  }
+  // Checked before a byte is read: a device such as /dev/zero never ends.
+  if (!S_ISREG(st.st_mode)) give_up("not a regular file");
+  const std::string too_large =
+      "larger than an EEPROM file can be (" + std::to_string(kLargestFile) + " bytes)";
+  if (static_cast<std::size_t>(st.st_size) > kLargestFile) give_up(too_large);
   std::string text;
   char chunk[4096];
   while (true) {
@@ -131,20 +184,25 @@ MemoryImage load_eeprom(const std::filesystem::path& path) {
     }
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > kLargestFile) give_up(too_large);  // it grew while being read
   }
   ::close(fd);
   return parse_eeprom(text, path.string());
 }
 
+void check_eeprom_savable(const std::filesystem::path& path) {
+  check_replaceable(path);
+  const std::pair<int, std::string> trial = make_temporary(path);
+  ::close(trial.first);
+  ::unlink(trial.second.c_str());
+}
+
 void save_eeprom(const std::filesystem::path& path, const MemoryImage& image) {
   const std::string text = format_eeprom(image);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) system_error("cannot create a temporary file next to", path);
-  const std::string temp_name(name.data());
+  check_replaceable(path);
+  const std::pair<int, std::string> temp = make_temporary(path);
+  const int fd = temp.first;
+  const std::string& temp_name = temp.second;
 
   auto give_up = [&](const std::string& what) {
     int saved = errno;
@@ -171,7 +229,7 @@ void save_eeprom(const std::filesystem::path& path, const MemoryImage& image) {
     system_error("cannot replace", path);
   }
   // The rename itself must reach the disk too.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

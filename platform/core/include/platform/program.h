@@ -16,13 +16,16 @@ void run_cleanups();
 // Ends the program with `status` after the cleanups. Tests install an ending that throws
 // ProgramEnded instead, so that a test can assert on the status.
 [[noreturn]] void end_program(int status);
+// The status the program is ending with: what end_program was given, 0 until it is called.
+// For what runs at exit and says more only when the program failed.
+int ending_status();
 
 struct ProgramEnded : std::runtime_error {
   explicit ProgramEnded(int s) : std::runtime_error("program ended"), status(s) {}
   int status;
 };
-using Ending = void (*)(int status);  // must not return
-void set_ending(Ending ending);       // nullptr: std::exit
-void throw_program_ended(int status); // an Ending for tests
+using Ending = void (*)(int status);   // must not return
+void set_ending(Ending ending);        // nullptr: std::exit
+void throw_program_ended(int status);  // an Ending for tests
 
 }  // namespace platform

@@ -15,7 +15,8 @@ class LineTrace {
  public:
   enum class Direction { in, out };
 
-  // The process's trace, or nullptr when ZEL_TRACE is unset, empty or cannot be opened.
+  // The process's trace, or nullptr when ZEL_TRACE is unset, empty or cannot be opened. The
+  // first call opens it and says on stderr why when it cannot be opened.
   static LineTrace* from_environment();
 
   explicit LineTrace(const std::string& path);
@@ -29,6 +30,7 @@ class LineTrace {
  private:
   std::mutex mutex_;
   std::FILE* file_;
+  int open_error_ = 0;  // errno of the failed open
   SystemClock clock_;
 };
 

@@ -22,7 +22,8 @@ class LineTrace;
 
 class TermiosLine final : public HostLine {
  public:
-  // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit.
+  // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit, with its
+  // pending input and output discarded.
   // Throws std::system_error naming the device when it cannot be opened or is no terminal.
   explicit TermiosLine(std::string path);
   // Stops the bridge, puts back the device's original settings and closes it.

@@ -26,8 +26,14 @@ std::string format_eeprom(const MemoryImage& image);
 // `origin` names the file in error messages ("eeprom.txt:3: ...").
 MemoryImage parse_eeprom(std::string_view text, const std::string& origin);
 
-// A missing file gives the factory defaults; a malformed or unreadable one throws EepromError.
+// A missing file gives the factory defaults; a malformed or unreadable one throws EepromError,
+// and so does anything that is not a regular file or is larger than an EEPROM file can be
+// (refused before it is read).
 MemoryImage load_eeprom(const std::filesystem::path& path);
+// Throws EepromError unless a save to `path` would succeed: the file, when it exists, is a
+// regular file that is not read-only, and a new file can be made in its folder.
+void check_eeprom_savable(const std::filesystem::path& path);
+// Throws EepromError when the file cannot be written; a read-only file is never replaced.
 void save_eeprom(const std::filesystem::path& path, const MemoryImage& image);
 
 }  // namespace ecusim
