@@ -113,6 +113,17 @@ TEST(TerminalSession, TheProgramSeesTheTerminalItsSizeAndTheTestsVariables) {
   EXPECT_TRUE(end->exited_with(0));
 }
 
+TEST(TerminalSession, AResizeReachesTheProgramAndTheScreen) {
+  TerminalSession term(
+      shell("trap 'echo \"[$(stty size)]\"' WINCH; echo READY; while :; do sleep 0.05; done"));
+  ASSERT_TRUE(term.wait_for_text("READY")) << term.dump();
+  term.resize(20, 70);
+  EXPECT_EQ(term.rows(), 20);
+  EXPECT_EQ(term.columns(), 70);
+  EXPECT_TRUE(term.wait_for_text("[20 70]")) << term.dump();
+  EXPECT_TRUE(term.find("READY")) << "what fits stays";
+}
+
 TEST(TerminalSession, TheEndOfTheProgramIsItsStatusOrItsSignal) {
   struct EndCase {
     const char* program;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ std::string printable(const std::string& raw) {
     }
   }
   return text;
+}
+
+// The numbers among the words of what the terminal showed: the key codes the probe printed.
+std::vector<int> codes_shown(const std::string& raw) {
+  std::istringstream shown(printable(raw));
+  std::vector<int> codes;
+  for (std::string word; shown >> word;) {
+    if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) codes.push_back(std::stoi(word));
+  }
+  return codes;
 }
 
 class TerminalProbe {
@@ -77,6 +88,26 @@ class TerminalProbe {
     size.ws_col = columns;
     ioctl(master_, TIOCSWINSZ, &size);
     kill(pid_, SIGWINCH);
+  }
+  // Holds the probe still (returns once it has stopped), and lets it go on.
+  void stop() {
+    kill(pid_, SIGSTOP);
+    int status = 0;
+    waitpid(pid_, &status, WUNTRACED);
+  }
+  void resume() { kill(pid_, SIGCONT); }
+  // Waits until the terminal holds `bytes` bytes of input for the probe; false after 5 s.
+  bool wait_for_input(std::size_t bytes) {
+    int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int queued = 0;
+    while (ioctl(slave, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) < bytes &&
+           std::chrono::steady_clock::now() < deadline) {
+      poll(nullptr, 0, 1);
+    }
+    close(slave);
+    return static_cast<std::size_t>(queued) >= bytes;
   }
 
   // Reads the terminal output until `text` has appeared in it (escape sequences and
@@ -176,14 +207,56 @@ TEST_P(TerminalConsoleWaiting, KeysSentTogetherArriveInOrder) {
   ASSERT_TRUE(probe.wait_for("122.", from));
   // The probe puts the codes of keys that are already waiting on one row: the order of all
   // codes shown is the order the keys arrived in.
-  std::istringstream shown(printable(probe.output().substr(from)));
-  std::vector<int> codes;
-  for (std::string word; shown >> word;) {
-    if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) codes.push_back(std::stoi(word));
-  }
-  EXPECT_EQ(codes, (std::vector<int>{97, 0, 80, 98, 99, 27, 27, 122}));
+  EXPECT_EQ(codes_shown(probe.output().substr(from)), (std::vector<int>{97, 0, 80, 98, 99, 27, 27, 122}));
   probe.send("q");
   EXPECT_EQ(probe.wait_for_end(), 0);
+}
+
+TEST_P(TerminalConsoleWaiting, KeysTypedWhileTheKeyboardBufferIsFullAreLost) {
+  TerminalProbe probe(25, 80, false, GetParam());
+  ASSERT_TRUE(probe.wait_for("READY"));
+  // Twenty keys reach the terminal while the program is held. The buffer takes fifteen: the
+  // first letter, nine arrows (an extended key is one key of the fifteen) and five letters.
+  std::string keys = "a";
+  for (int i = 0; i < 9; ++i) keys += "\x1b[A";
+  keys += "bcdefghijk";
+  probe.stop();
+  std::size_t from = probe.output().size();
+  probe.send(keys);
+  ASSERT_TRUE(probe.wait_for_input(keys.size()));
+  probe.resume();
+  ASSERT_TRUE(probe.wait_for("102.", from));
+  // With the buffer read empty, keys are taken again.
+  probe.send("q");
+  EXPECT_EQ(probe.wait_for_end(), 0);
+  std::vector<int> expected{97};
+  for (int i = 0; i < 9; ++i) expected.insert(expected.end(), {0, 72});
+  expected.insert(expected.end(), {98, 99, 100, 101, 102, 113});
+  EXPECT_EQ(codes_shown(probe.output().substr(from)), expected);
+}
+
+// A resize in each way the program waits: a blocking getch, the live view's kbhit loop and
+// a long delay.
+class TerminalConsoleResize : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Waits, TerminalConsoleResize, testing::Values("getch", "poll", "pause"));
+
+TEST_P(TerminalConsoleResize, TheNoticeComesAndGoesAtOnceAndTheWholeScreenIsRepainted) {
+  TerminalProbe probe(25, 80, false, GetParam());
+  ASSERT_TRUE(probe.wait_for("READY"));
+  std::size_t from = probe.output().size();
+  probe.resize(20, 70);
+  EXPECT_TRUE(probe.wait_for("Terminal too small: 80 x 25 needed, now 70 x 20.", from));
+  from = probe.output().size();
+  probe.resize(25, 80);
+  EXPECT_TRUE(probe.wait_for("READY", from));
+  // Shrunk and grown back before the program could look: the size is the same as before, but
+  // the terminal may have lost what it showed, so the screen is drawn again whole.
+  probe.stop();
+  probe.resize(20, 70);
+  probe.resize(25, 80);
+  from = probe.output().size();
+  probe.resume();
+  EXPECT_TRUE(probe.wait_for("READY", from));
 }
 
 TEST_P(TerminalConsoleWaiting, SmallTerminalShowsANoticeUntilItIsLargeEnough) {

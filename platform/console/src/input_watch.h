@@ -22,12 +22,11 @@ class InputWatch {
   bool take_news() { return news_.exchange(false, std::memory_order_acquire); }
   // The terminal was read until it had nothing more: the watcher looks again.
   void rearm();
-  // Something other than input needs the reader's look (a resize). Async-signal-safe.
-  void tell() { news_.store(true, std::memory_order_release); }
   // Ends the watcher thread; the reader then always finds news.
   void stop();
 
  private:
+  void tell() { news_.store(true, std::memory_order_release); }
   void watch();
   void wake();
 

@@ -1,7 +1,10 @@
 // The console backend on a curses terminal. Every curses call of the programs is here.
 #include "platform/terminal_console.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,10 +20,12 @@
 #include <string>
 
 #include "input_watch.h"
+#include "platform/clock.h"
 #include "platform/console_backend.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
 #include "platform/timing.h"
+#include "resize_signal.h"
 
 // Last, because term.h names every terminal capability as a macro.
 #define NCURSES_NOMACROS
@@ -111,32 +116,6 @@ void accept_normal_cursor_keys() {
   }
 }
 
-// ---- resizes ---------------------------------------------------------------------------
-// Curses learns of a resize from its own SIGWINCH handler and reports it as a key; the
-// input watcher sees no input then, so the signal also tells it. Ours runs first, then the
-// handler curses installed.
-InputWatch* resize_watch = nullptr;
-struct sigaction curses_resize_action {};
-
-extern "C" void note_resize(int signal_number, siginfo_t* info, void* context) {
-  if (resize_watch != nullptr) resize_watch->tell();
-  if (curses_resize_action.sa_flags & SA_SIGINFO) {
-    if (curses_resize_action.sa_sigaction != nullptr)
-      curses_resize_action.sa_sigaction(signal_number, info, context);
-  } else if (curses_resize_action.sa_handler != SIG_DFL && curses_resize_action.sa_handler != SIG_IGN) {
-    curses_resize_action.sa_handler(signal_number);
-  }
-}
-
-void watch_resizes(InputWatch& watch) {
-  resize_watch = &watch;
-  struct sigaction action {};
-  action.sa_sigaction = note_resize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigaction(SIGWINCH, &action, &curses_resize_action);
-}
-
 // ---- the speaker: the terminal's bell --------------------------------------------------
 class TerminalBell final : public Speaker {
  public:
@@ -156,24 +135,22 @@ class TerminalBell final : public Speaker {
 // ---- the console -----------------------------------------------------------------------
 class TerminalConsole final : public ConsoleBackend {
  public:
-  TerminalConsole() {
-    forget_shown();
-    watch_resizes(watch_);
-  }
+  TerminalConsole() { forget_shown(); }
 
   Speaker& speaker() override { return bell_; }
 
   // Brings the terminal up to date with the screen.
   void show() {
+    if (resize_signal::take()) adopt_new_size();
     collect_input();
-    layout_changed_ = false;
     bell_.ring_if_due();
     if (too_small()) {
-      show_too_small_notice();
+      if (!notice_shown_) show_too_small_notice();
       return;
     }
-    if (notice_shown_) {
+    if (notice_shown_ || repaint_) {
       notice_shown_ = false;
+      repaint_ = false;
       werase(stdscr);
       forget_shown();
     }
@@ -182,28 +159,40 @@ class TerminalConsole final : public ConsoleBackend {
     wrefresh(stdscr);
   }
 
+  // A pause of the program (delay): a resize meanwhile is shown at once.
+  void pause(unsigned ms) {
+    Clock& clock = active_clock();
+    const Micros end = clock.now() + Micros{ms} * 1000;
+    for (Micros left = end - clock.now(); left > 0; left = end - clock.now()) {
+      timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000 * 1000)};
+      pollfd wake{resize_signal::wake_fd(), POLLIN, 0};
+      if (ppoll(&wake, 1, &wait, nullptr) > 0) {
+        resize_signal::clear_wake();
+        show();
+      }
+    }
+  }
+
   void restore() {
     if (ended_) return;
     ended_ = true;
     watch_.stop();
     endwin();
     remove_signal_handlers();
+    resize_signal::remove();
     emergency.length = 0;
   }
 
  protected:
   bool key_waiting() override {
     collect_input();
-    if (layout_changed_) show();
     return !keys_.empty();
   }
 
   Key read_key() override {
     while (keys_.empty()) {
-      if (layout_changed_) show();
-      if (!read_input(true)) end_of_input();
-      // Curses may hold more of what it read ahead: the watcher cannot see that.
-      read_until_empty();
+      wait_for_terminal();
+      show();  // a resize while the program waits is shown at once
     }
     Key key = keys_.front();
     keys_.pop_front();
@@ -211,43 +200,68 @@ class TerminalConsole final : public ConsoleBackend {
   }
 
  private:
-  static constexpr int kNoPair = -1;
+  static constexpr std::size_t kKeyboardBufferKeys = 15;
 
   bool too_small() const {
     return getmaxy(stdscr) < TextScreen::kRows || getmaxx(stdscr) < TextScreen::kColumns;
   }
 
   // Takes every key the terminal has ready, without waiting. Curses is asked only when the
-  // watcher saw input (or a resize) since the terminal was last read empty.
+  // watcher saw input since the terminal was last read empty.
   void collect_input() {
     if (!watch_.take_news()) return;
     read_until_empty();
     watch_.rearm();
   }
 
-  void read_until_empty() {
-    while (read_input(false)) {
-    }
+  // Reads until the terminal has nothing more, curses' read-ahead included (the watcher
+  // cannot see that). False when nothing at all came.
+  bool read_until_empty() {
+    bool any = false;
+    while (read_input()) any = true;
+    return any;
   }
 
-  // One read from the terminal. False when nothing came: no key ready, or (blocking) the
-  // terminal is gone.
-  bool read_input(bool wait) {
-    wtimeout(stdscr, wait ? -1 : 0);
+  // Sleeps until the terminal has input or has been resized, and takes the input.
+  void wait_for_terminal() {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_signal::wake_fd(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) return;
+      end_of_input();
+    }
+    if (fds[1].revents) resize_signal::clear_wake();
+    if (fds[0].revents == 0) return;
+    // Hung up, and nothing left to read: there will be no more keys.
+    if (!read_until_empty() && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) end_of_input();
+  }
+
+  // One read from the terminal, without waiting. False when nothing came.
+  bool read_input() {
+    wtimeout(stdscr, 0);
     wint_t input = 0;
     int kind = wget_wch(stdscr, &input);
     if (kind == ERR) return false;
     bool function_key = kind == KEY_CODE_YES;
-    if (function_key && input == KEY_RESIZE) {
-      forget_shown();
-      layout_changed_ = true;
-      return true;
-    }
-    if (auto key = dos_key(static_cast<int>(input), function_key)) keys_.push_back(*key);
+    auto key = dos_key(static_cast<int>(input), function_key);
+    // The PC's keyboard buffer holds 15 keys and refuses a key typed while it is full. An
+    // extended key is one of the 15, its two codes split only when the program reads it.
+    if (key && keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
     return true;
   }
 
-  // A blocking read that fails means the terminal hung up: there will be no more keys.
+  // The terminal has a new size: curses takes it, and since the terminal may have lost what it
+  // showed (also when the size ends up as it was), the next show repaints everything.
+  void adopt_new_size() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+    clearok(curscr, TRUE);
+    notice_shown_ = false;
+    repaint_ = true;
+  }
+
+  // The terminal hung up while the program waits for a key.
   [[noreturn]] void end_of_input() { end_program(1); }
 
   void forget_shown() {
@@ -256,15 +270,14 @@ class TerminalConsole final : public ConsoleBackend {
   }
 
   void show_too_small_notice() {
-    if (notice_shown_ && shown_rows_ == getmaxy(stdscr) && shown_columns_ == getmaxx(stdscr)) return;
     notice_shown_ = true;
-    shown_rows_ = getmaxy(stdscr);
-    shown_columns_ = getmaxx(stdscr);
-    std::string notice = "Terminal too small: 80 x 25 needed, now " + std::to_string(shown_columns_) + " x " +
-                         std::to_string(shown_rows_) + ".";
+    int height = getmaxy(stdscr);
+    int width = getmaxx(stdscr);
+    std::string notice = "Terminal too small: 80 x 25 needed, now " + std::to_string(width) + " x " +
+                         std::to_string(height) + ".";
     werase(stdscr);
     curs_set(0);
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), shown_columns_);
+    mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
     wrefresh(stdscr);
   }
 
@@ -345,10 +358,8 @@ class TerminalConsole final : public ConsoleBackend {
   std::deque<Key> keys_;
   std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};
   std::uint64_t shown_generation_ = 0;
-  bool layout_changed_ = false;  // the terminal was resized since the last show()
-  bool notice_shown_ = false;
-  int shown_rows_ = 0;
-  int shown_columns_ = 0;
+  bool notice_shown_ = false;  // the terminal shows the too-small notice
+  bool repaint_ = false;       // resized: the next drawing starts from a cleared terminal
   std::map<int, int> pairs_;
   int next_pair_ = 1;
   bool ended_ = false;
@@ -357,6 +368,7 @@ class TerminalConsole final : public ConsoleBackend {
 TerminalConsole* terminal = nullptr;
 
 void show_terminal() { terminal->show(); }
+void pause_terminal(unsigned ms) { terminal->pause(ms); }
 void restore_terminal() { terminal->restore(); }
 extern "C" void restore_terminal_at_exit() { restore_terminal(); }
 
@@ -367,8 +379,10 @@ void start_terminal_console() {
   std::setlocale(LC_ALL, "");
   emergency.have_original = tcgetattr(STDIN_FILENO, &emergency.original) == 0;
   install_signal_handlers();
+  resize_signal::install();
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     remove_signal_handlers();
+    resize_signal::remove();
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");
     end_program(1);
@@ -385,6 +399,7 @@ void start_terminal_console() {
   terminal = new TerminalConsole();  // lives until the program ends
   set_active_console(terminal);
   set_wait_hook(show_terminal);
+  set_pause_hook(pause_terminal);
   add_cleanup(restore_terminal);
   std::atexit(restore_terminal_at_exit);
   terminal->show();

@@ -5,9 +5,11 @@
 namespace platform {
 namespace {
 WaitHook wait_hook = nullptr;
-}
+PauseHook pause_hook = nullptr;
+}  // namespace
 
 void set_wait_hook(WaitHook hook) { wait_hook = hook; }
+void set_pause_hook(PauseHook hook) { pause_hook = hook; }
 
 void at_wait_point() {
   if (wait_hook) wait_hook();
@@ -22,5 +24,9 @@ std::int64_t time_of_day() {
 
 void delay(unsigned ms) {
   platform::at_wait_point();
-  platform::active_clock().sleep_ms(ms);
+  if (platform::pause_hook != nullptr) {
+    platform::pause_hook(ms);
+  } else {
+    platform::active_clock().sleep_ms(ms);
+  }
 }

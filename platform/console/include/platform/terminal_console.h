@@ -11,7 +11,13 @@
 // The 80 x 25 screen sits at the top left of the terminal. While the terminal is smaller,
 // a one-line notice takes its place; the screen comes back once the terminal is resized.
 // Drawing reaches the terminal at the program's wait points (getch, kbhit, delay), one
-// update for all that changed since the last one. Each tone rings the terminal's bell once.
+// update for all that changed since the last one. A resize is taken at once wherever the
+// program waits, in a key read or a delay too, and the whole screen is then drawn again from
+// the text screen: the terminal may have lost what it showed, even at the same size. Each
+// tone rings the terminal's bell once.
+//
+// Like the PC's keyboard buffer, the console holds at most 15 keys (an extended key is one);
+// a key typed while it is full is lost.
 //
 // When the terminal cannot be set up (no terminal type, unknown type) the reason goes to
 // stderr and the program ends with status 1. When the terminal hangs up while the program

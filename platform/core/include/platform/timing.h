@@ -14,4 +14,10 @@ std::int64_t time_of_day();
 using WaitHook = void (*)();
 void set_wait_hook(WaitHook hook);
 void at_wait_point();
+
+// How delay spends its time once the console on the user's terminal has installed one, so that
+// the console can react within a pause (a resize is repainted at once). It runs on the system
+// clock. Without one, the active clock sleeps.
+using PauseHook = void (*)(unsigned ms);
+void set_pause_hook(PauseHook hook);
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "e2e/terminal_session.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -178,6 +179,14 @@ void TerminalSession::press_function(int number) {
 
 void TerminalSession::send_bytes(std::string_view bytes) {
   write_all(state_->child.master(), bytes.data(), bytes.size());
+}
+
+void TerminalSession::resize(int rows, int columns) {
+  vterm_set_size(state_->vt, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(state_->child.master(), TIOCSWINSZ, &size);  // the kernel signals the program
 }
 
 bool TerminalSession::pump(std::chrono::milliseconds slice) {

@@ -76,6 +76,9 @@ class TerminalSession {
   void press(Key key);
   void press_function(int number);  // F1..F12
   void send_bytes(std::string_view bytes);
+  // Gives the terminal a new size, as a user resizing the window does: the screen keeps what
+  // fits, and the program gets SIGWINCH.
+  void resize(int rows, int columns);
 
   // Reads what the program wrote for at most `slice`; false once the program's side of the
   // pty is closed and everything it wrote has been read.
