@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics_display.h"
 
@@ -27,6 +28,7 @@ struct ShownScreens {
   Framebuffer last;
   int shows = 0;
   std::vector<Framebuffer> at_keys;
+  std::vector<platform::Micros> key_times;  // when each of those looks was, on the active clock
   std::deque<platform::Key> window_keys;  // keys typed into the "window", for displays that have one
   bool keyboard = false;
 };
@@ -40,6 +42,7 @@ class RecordingDisplay final : public platform::graphics::Display {
   }
   std::optional<platform::Key> take_key(unsigned) override {
     shown_.at_keys.push_back(shown_.last);
+    shown_.key_times.push_back(platform::active_clock().now());
     if (shown_.window_keys.empty()) return std::nullopt;
     platform::Key key = shown_.window_keys.front();
     shown_.window_keys.pop_front();
