@@ -1,8 +1,9 @@
 // The installer's run: start-up and path line, the language screen, the installation and
 // the final screen.
+#include "installer/polacco.h"
+
 #include <cstdio>
 
-#include "installer/polacco.h"
 #include "messages/installazione.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
@@ -34,7 +35,8 @@ int GraficaImpossibile() {
 // Nothing is written through a file that could not be opened; either failure ends on the
 // failure screen, before anything is installed.
 void AggiungiPercorso() {
-  if (dos::set_current_drive('C') != dos::Error::ok || dos::change_directory("C:\\") != dos::Error::ok) Uscita();
+  if (dos::set_current_drive('C') != dos::Error::ok || dos::change_directory("C:\\") != dos::Error::ok)
+    Uscita();
   std::FILE* autoexec = dos::open_file(kAutoexec, "at");
   if (autoexec == nullptr) Uscita();
   bool scritto = std::fprintf(autoexec, "\n%s%s;\n", kPrefissoPath, cartella_installazione) >= 0;

@@ -1,6 +1,7 @@
 #include <signal.h>
-#include <functional>
 #include <sys/resource.h>
+
+#include <functional>
 
 #include "installer_fixture.h"
 
@@ -21,9 +22,9 @@ class CopiaFileTest : public installer_test::InstallerTest {
 TEST_F(CopiaFileTest, CopyRulesByLanguage) {
   struct Case {
     int lingua;
-    const char* s;            // as the listing gives it, or typed in another case
-    const char* installed;    // the host name in C:\ZEL, or null when left out
-    const char* shown;        // `file` afterwards
+    const char* s;          // as the listing gives it, or typed in another case
+    const char* installed;  // the host name in C:\ZEL, or null when left out
+    const char* shown;      // `file` afterwards
   } cases[] = {
       {3, "SOLKA_PL.EXE", "SOLKA.EXE", "SOLKA.EXE"},
       {3, "SOLKA_IT.EXE", nullptr, ""},
@@ -73,7 +74,8 @@ TEST_F(CopiaFileTest, ACopyReplacesAFileOfTheSameNameWholeAndLeavesTheOthers) {
 
 TEST_F(CopiaFileTest, AWriteProtectedDiskInstalls) {
   write_host(a() / "file" / "LEGGIMI.TXT", "read me\r\n");
-  fs::permissions(a() / "file" / "LEGGIMI.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(a() / "file" / "LEGGIMI.TXT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(CopiaFile("LEGGIMI.TXT", 1), 0);
   EXPECT_EQ(read_host(c() / "ZEL" / "LEGGIMI.TXT"), "read me\r\n");
 }
@@ -84,8 +86,8 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
     std::function<void(const fs::path& zel)> prepare;
     const char* left;  // what the destination holds afterwards, when it is a file
   } cases[] = {
-      {"the destination name is a directory", [](const fs::path& zel) { fs::create_directory(zel / "SOLKA.EXE"); },
-       nullptr},
+      {"the destination name is a directory",
+       [](const fs::path& zel) { fs::create_directory(zel / "SOLKA.EXE"); }, nullptr},
       {"the destination is read-only",
        [](const fs::path& zel) {
          write_host(zel / "SOLKA.EXE", "old");
@@ -104,7 +106,6 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
       EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), t.left) << t.what;
     }
   }
-
 }
 
 // A disk that fills up: the host refuses to let a file grow past a size limit.

@@ -78,7 +78,8 @@ class InstallerTest : public DriveTest {
   static std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     if (std::filesystem::is_directory(folder))
-      for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -100,7 +101,8 @@ class InstallerTest : public DriveTest {
                 shown.rgb[k + 2] != picture->rgb[k + 2];
     std::filesystem::path actual = std::filesystem::temp_directory_path() / (name + "-actual.png");
     platform::graphics::write_png(screen, actual);
-    ADD_FAILURE() << name << ": " << differ << " pixels differ from " << golden << "; the screen is in " << actual;
+    ADD_FAILURE() << name << ": " << differ << " pixels differ from " << golden << "; the screen is in "
+                  << actual;
   }
 
   platform::VirtualClock clock_;

@@ -35,7 +35,8 @@ TEST_F(PolaccoTest, InstallsTheChosenLanguageUnderItsBaseNameWithTheOtherFiles) 
     choose(t.key);
     EXPECT_EQ(run(), 0) << t.key;
     EXPECT_TRUE(console_.keys().empty()) << t.key;
-    EXPECT_EQ(names_in(c() / "ZEL"), (std::vector<std::string>{"LEGGIMI.TXT", "MIO.ZEL", "SOLKA.EXE"})) << t.key;
+    EXPECT_EQ(names_in(c() / "ZEL"), (std::vector<std::string>{"LEGGIMI.TXT", "MIO.ZEL", "SOLKA.EXE"}))
+        << t.key;
     EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), program_bytes(t.language)) << t.key;
     EXPECT_EQ(read_host(c() / "ZEL" / "LEGGIMI.TXT"), "Leggimi\r\n") << t.key;
     EXPECT_EQ(read_host(c() / "ZEL" / "MIO.ZEL"), "saved settings") << t.key;
@@ -51,7 +52,8 @@ TEST_F(PolaccoTest, EveryRunAppendsTheLineBreakThePathLineAndALineBreakToAutoexe
     std::string after;
   } cases[] = {
       {"created when missing", nullptr, kPathLines},
-      {"after a final line break: an empty line first", "PROMPT $P$G\r\n", std::string("PROMPT $P$G\r\n") + kPathLines},
+      {"after a final line break: an empty line first", "PROMPT $P$G\r\n",
+       std::string("PROMPT $P$G\r\n") + kPathLines},
       {"after a last line without a break", "PROMPT $P$G", std::string("PROMPT $P$G") + kPathLines},
       {"a second run appends the lines again", kPathLines, std::string(kPathLines) + kPathLines},
   };
@@ -67,7 +69,11 @@ TEST_F(PolaccoTest, EveryRunAppendsTheLineBreakThePathLineAndALineBreakToAutoexe
 
 TEST_F(PolaccoTest, TheLanguageScreenRefusesOtherKeysWithTonesAndWaitsOnTheSameScreen) {
   release_disk();
-  console_.keys().at(1'000'000, '0').at(2'000'000, '4').at(3'000'000, 'a').extended_at(4'000'000, platform::scan::kUp);
+  console_.keys()
+      .at(1'000'000, '0')
+      .at(2'000'000, '4')
+      .at(3'000'000, 'a')
+      .extended_at(4'000'000, platform::scan::kUp);
   console_.keys().at(5'000'000, '3').at(20'000'000, 13);
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(console_.tones(), (std::vector<platform::Tone>{{4 * '0' + 10, 1'000'000, 100'000},
@@ -123,30 +129,43 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
   struct Case {
     const char* what;
     std::function<void()> prepare;
-    bool language_asked;                      // the language screen came before the failure
-    std::vector<std::string> left_in_zel;     // what C:\ZEL holds afterwards
-    bool path_lines;                          // AUTOEXEC.BAT got the path lines
+    bool language_asked;                   // the language screen came before the failure
+    std::vector<std::string> left_in_zel;  // what C:\ZEL holds afterwards
+    bool path_lines;                       // AUTOEXEC.BAT got the path lines
   } cases[] = {
       {"drive C has no folder",
        [this] {
          ::setenv("ZEL_DRIVE_C", (tmp() / "nowhere").c_str(), 1);
          platform::dos::reload_drives();
        },
-       false, {}, false},
+       false,
+       {},
+       false},
       {"AUTOEXEC.BAT is read-only",
        [this] {
          write_host(c() / "AUTOEXEC.BAT", "PROMPT $P$G\r\n");
          fs::permissions(c() / "AUTOEXEC.BAT", fs::perms::owner_read);
        },
-       false, {}, false},
-      {"the install directory's name is a file", [this] { write_host(c() / "ZEL", "a file"); }, true, {}, true},
+       false,
+       {},
+       false},
+      {"the install directory's name is a file",
+       [this] { write_host(c() / "ZEL", "a file"); },
+       true,
+       {},
+       true},
       {"a destination cannot be created: earlier copies stay",
-       [this] { fs::create_directories(c() / "ZEL" / "SOLKA.EXE"); }, true, {"LEGGIMI.TXT", "SOLKA.EXE"}, true},
+       [this] { fs::create_directories(c() / "ZEL" / "SOLKA.EXE"); },
+       true,
+       {"LEGGIMI.TXT", "SOLKA.EXE"},
+       true},
       {"more files on the disk than the listing holds",
        [this] {
          for (int k = 0; k < 50; ++k) write_host(a() / "file" / ("F" + std::to_string(k) + ".DAT"), "");
        },
-       true, {}, true},
+       true,
+       {},
+       true},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);

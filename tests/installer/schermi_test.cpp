@@ -4,10 +4,10 @@
 #include "messages/installazione.h"
 #include "platform/stroked_text.h"
 
-using installer_test::Framebuffer;
 using graphics_test::Box;
 using graphics_test::box_of;
 using graphics_test::count_of;
+using installer_test::Framebuffer;
 
 namespace {
 
@@ -26,7 +26,8 @@ class SchermiTest : public installer_test::InstallerTest {
   }
 
   static void expect_frame(const Framebuffer& screen) {
-    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}, {319, 0}, {319, 479}, {0, 239}, {639, 239}})
+    for (auto [x, y] :
+         {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}, {319, 0}, {319, 479}, {0, 239}, {639, 239}})
       EXPECT_EQ(screen.pixel(x, y), kYellow) << x << "," << y;
     EXPECT_EQ(screen.pixel(1, 1), 0);
   }
@@ -92,7 +93,8 @@ TEST_F(SchermiTest, TheProgressScreen) {
   expect_centred(screen, kYellow, 319, 239, 2, 477);
   Box text = box_of(screen, kYellow, 2, 2, 637, 477);
   double width = platform::graphics::text_width(
-      *platform::graphics::StrokeFont::parse(graphics_test::host_file_bytes(ZEL_TEST_FONT)), testi_installazione.in_corso, 0);
+      *platform::graphics::StrokeFont::parse(graphics_test::host_file_bytes(ZEL_TEST_FONT)),
+      testi_installazione.in_corso, 0);
   EXPECT_NEAR(text.right - text.left, width, 12.0);
   expect_golden(screen, "in_corso");
 }

@@ -1,9 +1,9 @@
 #include "installer_fixture.h"
 #include "messages/installazione.h"
 
-using installer_test::Framebuffer;
 using graphics_test::Box;
 using graphics_test::box_of;
+using installer_test::Framebuffer;
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_F(StampaStringaTest, WhereATextBreaks) {
        "A BLANK AT POSITION THIRTY-SEVEN HERE", "AND THE REST GOES ON FOR A WHILE"},
       // A blank at position 38 does not count.
       {"A BLANK AT POSITION THIRTY-EIGHT HERE! NOT IT", "A BLANK AT POSITION THIRTY-EIGHT", "HERE! NOT IT"},
-      {"NOBLANKBEFORETHIRTYEIGHTCHARACTERSHERE AT ALL", "NOBLANKBEFORETHIRTYEIGHTCHARACTERSHERE AT ALL", nullptr},
+      {"NOBLANKBEFORETHIRTYEIGHTCHARACTERSHERE AT ALL", "NOBLANKBEFORETHIRTYEIGHTCHARACTERSHERE AT ALL",
+       nullptr},
   };
   settextjustify(LEFT_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);

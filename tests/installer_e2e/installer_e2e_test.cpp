@@ -2,8 +2,8 @@
 // terminal, drives A and C on scratch folders. Headless on SDL's dummy video driver (keys from
 // the terminal), in a real window under Xvfb (keys sent with xdotool), and without a display.
 // The configurator it installs is then started against the ECU simulator.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -41,7 +41,8 @@ class Drives {
     fs::copy(ZEL_DISK, a(), fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(a()))
       if (entry.is_regular_file())
-        fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::permissions(entry.path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     fs::create_directory(c());
   }
@@ -69,7 +70,8 @@ class Drives {
   template <typename Press>
   std::optional<ChildEnd> finish(TerminalSession& term, const fs::path& program, Press press) const {
     fs::path installed = c() / "ZEL" / "SOLKA.EXE";
-    if (!term.wait_until([&] { return fs::exists(installed) && fs::file_size(installed) == fs::file_size(program); }))
+    if (!term.wait_until(
+            [&] { return fs::exists(installed) && fs::file_size(installed) == fs::file_size(program); }))
       return std::nullopt;
     for (int attempt = 0; attempt < 30; ++attempt) {
       press();
@@ -96,7 +98,8 @@ TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {
   TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", "dummy"}}));
   ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); })) << term.dump();
   term.type("3");
-  std::optional<ChildEnd> end = drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { term.type(" "); });
+  std::optional<ChildEnd> end =
+      drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { term.type(" "); });
   ASSERT_TRUE(end) << term.dump();
   EXPECT_TRUE(end->exited_with(0));
   EXPECT_FALSE(term.alternate_screen());
@@ -195,7 +198,8 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   VirtualX x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
   Drives drives;
-  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", x.display()}}));
+  TerminalSession term(
+      drives.installer({{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", x.display()}}));
   std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
 
   std::string window;
@@ -204,14 +208,15 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
     std::optional<std::string> found = output_of(xdotool + "search --classname '^INSTALL\\.EXE$'");
     if (found && !found->empty()) window = found->substr(0, found->find('\n'));
     return !window.empty();
-  })) << "no window; terminal:\n" << term.dump();
+  })) << "no window; terminal:\n"
+      << term.dump();
   std::optional<std::string> geometry = output_of(xdotool + "getwindowgeometry " + window);
   ASSERT_TRUE(geometry);
   EXPECT_NE(geometry->find("Geometry: 640x480"), std::string::npos) << *geometry;
 
   ASSERT_TRUE(output_of(xdotool + "windowfocus --sync " + window + " key 4 Up 1"));
-  std::optional<ChildEnd> end = drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE",
-                                              [&] { output_of(xdotool + "key Return"); });
+  std::optional<ChildEnd> end =
+      drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE", [&] { output_of(xdotool + "key Return"); });
   ASSERT_TRUE(end) << term.dump();
   EXPECT_TRUE(end->exited_with(0));
   drives.expect_installed("SOLKA_IT.EXE");

@@ -1,17 +1,18 @@
+#include "platform/framebuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "graphics_fixture.h"
-#include "platform/framebuffer.h"
 #include "platform/png_file.h"
 
+using graphics_test::box_of;
+using graphics_test::count_of;
 using platform::graphics::Framebuffer;
 using platform::graphics::kHeight;
 using platform::graphics::kWidth;
-using graphics_test::box_of;
-using graphics_test::count_of;
 
 namespace {
 
@@ -19,7 +20,8 @@ TEST(Framebuffer, LinesDrawBothEndsAndOnePixelPerStepOfTheLongerAxis) {
   struct Case {
     int x0, y0, x1, y1, pixels;
   } cases[] = {
-      {10, 10, 20, 10, 11}, {20, 10, 10, 10, 11}, {5, 5, 5, 9, 5}, {0, 0, 9, 3, 10}, {9, 3, 0, 0, 10}, {7, 7, 7, 7, 1},
+      {10, 10, 20, 10, 11}, {20, 10, 10, 10, 11}, {5, 5, 5, 9, 5},
+      {0, 0, 9, 3, 10},     {9, 3, 0, 0, 10},     {7, 7, 7, 7, 1},
   };
   for (const Case& c : cases) {
     Framebuffer screen;
@@ -34,7 +36,8 @@ TEST(Framebuffer, FrameIsTheOutlineAndFillRectTheAreaCornersIncluded) {
   Framebuffer screen;
   screen.frame(0, 0, kWidth - 1, kHeight - 1, 14);
   EXPECT_EQ(count_of(screen, 14), 2 * kWidth + 2 * kHeight - 4);
-  for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {639, 0}, {0, 479}, {319, 0}, {0, 240}}) EXPECT_EQ(screen.pixel(x, y), 14);
+  for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {639, 0}, {0, 479}, {319, 0}, {0, 240}})
+    EXPECT_EQ(screen.pixel(x, y), 14);
   EXPECT_EQ(screen.pixel(1, 1), 0);
 
   screen.fill_rect(307, 237, 275, 210, 3);  // corners in either order
@@ -66,9 +69,11 @@ TEST(Framebuffer, TheBackgroundColourIsWhatIndexZeroShows) {
 
 TEST(PngFile, WritesFourBitsAPixelWithThePaletteAndTheColoursShown) {
   Framebuffer screen;
-  for (int colour = 0; colour < 16; ++colour) screen.fill_rect(colour * 40, 0, colour * 40 + 39, 479, static_cast<std::uint8_t>(colour));
+  for (int colour = 0; colour < 16; ++colour)
+    screen.fill_rect(colour * 40, 0, colour * 40 + 39, 479, static_cast<std::uint8_t>(colour));
   screen.set_background(4);
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(platform::graphics::write_png(screen, path));
   std::string bytes = graphics_test::host_file_bytes(path);
   ASSERT_GT(bytes.size(), 26u);

@@ -29,7 +29,7 @@ struct ShownScreens {
   int shows = 0;
   std::vector<Framebuffer> at_keys;
   std::vector<platform::Micros> key_times;  // when each of those looks was, on the active clock
-  std::deque<platform::Key> window_keys;  // keys typed into the "window", for displays that have one
+  std::deque<platform::Key> window_keys;    // keys typed into the "window", for displays that have one
   bool keyboard = false;
 };
 

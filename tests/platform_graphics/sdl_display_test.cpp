@@ -1,4 +1,6 @@
 // The SDL display on SDL's dummy video driver: no window system needed.
+#include "platform/sdl_display.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 
 #include "drive_fixture.h"
 #include "platform/program.h"
-#include "platform/sdl_display.h"
 #include "platform/sdl_keys.h"
 
 using platform::Key;

@@ -1,9 +1,10 @@
+#include "platform/stroke_font.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "graphics_fixture.h"
-#include "platform/stroke_font.h"
 
 using platform::graphics::FontPoint;
 using platform::graphics::StrokeFont;

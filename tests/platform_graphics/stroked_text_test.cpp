@@ -1,7 +1,8 @@
+#include "platform/stroked_text.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics_fixture.h"
-#include "platform/stroked_text.h"
 
 using namespace platform::graphics;
 using graphics_test::Box;

@@ -14,8 +14,8 @@ extern const char directory[50];               // the source directory's scan pa
 extern const char cartella_sorgente[50];       // "a:\file\", before a source file's name
 extern char file_buffer[kMaxFile][kLunghezzaNome];
 extern std::int16_t num_file;
-extern char file[50];    // the name the chosen program was installed under; empty until then
-extern char lingua[2];   // the chosen key, as a text
+extern char file[50];   // the name the chosen program was installed under; empty until then
+extern char lingua[2];  // the chosen key, as a text
 extern const std::uint8_t n_lingue;
 extern const char* const video;  // where the graphics driver finds its font file
 

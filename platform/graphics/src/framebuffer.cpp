@@ -8,17 +8,32 @@ namespace platform::graphics {
 
 const std::array<Rgb, 16>& standard_colours() {
   static const std::array<Rgb, 16> colours = {{
-      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+      {0x00, 0x00, 0x00},
+      {0x00, 0x00, 0xAA},
+      {0x00, 0xAA, 0x00},
+      {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00},
+      {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00},
+      {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55},
+      {0x55, 0x55, 0xFF},
+      {0x55, 0xFF, 0x55},
+      {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55},
+      {0xFF, 0x55, 0xFF},
+      {0xFF, 0xFF, 0x55},
+      {0xFF, 0xFF, 0xFF},
   }};
   return colours;
 }
 
-Framebuffer::Framebuffer() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0), palette_(standard_colours()) {}
+Framebuffer::Framebuffer()
+    : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0), palette_(standard_colours()) {}
 
-void Framebuffer::set_background(int colour) { palette_[0] = standard_colours()[static_cast<std::size_t>(colour & 15)]; }
+void Framebuffer::set_background(int colour) {
+  palette_[0] = standard_colours()[static_cast<std::size_t>(colour & 15)];
+}
 
 void Framebuffer::fill(std::uint8_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
@@ -62,7 +77,8 @@ void Framebuffer::fill_rect(int left, int top, int right, int bottom, std::uint8
   right = std::min(right, kWidth - 1);
   bottom = std::min(bottom, kHeight - 1);
   for (int y = top; y <= bottom; ++y)
-    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(index(left, y)), std::max(right - left + 1, 0), colour);
+    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(index(left, y)), std::max(right - left + 1, 0),
+                colour);
 }
 
 }  // namespace platform::graphics

@@ -42,7 +42,9 @@ class Framebuffer {
   bool operator==(const Framebuffer&) const = default;
 
  private:
-  static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x); }
+  static std::size_t index(int x, int y) {
+    return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+  }
   std::vector<std::uint8_t> pixels_;
   std::array<Rgb, 16> palette_;
 };

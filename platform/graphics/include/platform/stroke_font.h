@@ -16,7 +16,7 @@ struct FontPoint {
 };
 
 struct Glyph {
-  int left = 0, right = 0;                     // the glyph's cell: it advances the pen right - left
+  int left = 0, right = 0;                      // the glyph's cell: it advances the pen right - left
   std::vector<std::vector<FontPoint>> strokes;  // each drawn as joined straight lines
 };
 
