@@ -101,7 +101,7 @@ TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {
   std::optional<ChildEnd> end =
       drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { term.type(" "); });
   ASSERT_TRUE(end) << term.dump();
-  EXPECT_TRUE(end->exited_with(0));
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
   EXPECT_FALSE(term.alternate_screen());
   drives.expect_installed("SOLKA_PL.EXE");
 
@@ -198,14 +198,18 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   VirtualX x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
   Drives drives;
-  TerminalSession term(
-      drives.installer({{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", x.display()}}));
+  // The X11 and D-Bus libraries that SDL loads for a window keep memory to the end, which a
+  // sanitizer build would report as our leak; the headless run keeps the leak check.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+  TerminalSession term(drives.installer(
+      {{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", x.display()}, {"ASAN_OPTIONS", no_leak_check}}));
   std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
 
   std::string window;
   ASSERT_TRUE(term.wait_until([&] {
     // SDL names the window's class after the program.
-    std::optional<std::string> found = output_of(xdotool + "search --classname '^INSTALL\\.EXE$'");
+    std::optional<std::string> found = output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
     if (found && !found->empty()) window = found->substr(0, found->find('\n'));
     return !window.empty();
   })) << "no window; terminal:\n"
@@ -218,7 +222,7 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   std::optional<ChildEnd> end =
       drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE", [&] { output_of(xdotool + "key Return"); });
   ASSERT_TRUE(end) << term.dump();
-  EXPECT_TRUE(end->exited_with(0));
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
   drives.expect_installed("SOLKA_IT.EXE");
 }
 

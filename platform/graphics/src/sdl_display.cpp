@@ -44,7 +44,7 @@ class SdlDisplay final : public Display {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_) SDL_Quit();
   }
 
   void show(const Framebuffer& screen) override {
