@@ -202,14 +202,17 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   // sanitizer build would report as our leak; the headless run keeps the leak check.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
-  TerminalSession term(drives.installer(
-      {{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", x.display()}, {"ASAN_OPTIONS", no_leak_check}}));
+  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""},
+                                         {"WAYLAND_DISPLAY", ""},
+                                         {"DISPLAY", x.display()},
+                                         {"ASAN_OPTIONS", no_leak_check}}));
   std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
 
   std::string window;
   ASSERT_TRUE(term.wait_until([&] {
     // SDL names the window's class after the program.
-    std::optional<std::string> found = output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
+    std::optional<std::string> found =
+        output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
     if (found && !found->empty()) window = found->substr(0, found->find('\n'));
     return !window.empty();
   })) << "no window; terminal:\n"
