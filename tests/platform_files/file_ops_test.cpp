@@ -135,3 +135,27 @@ TEST_F(DriveTest, MakeDirectoryReportsANameInUseAsAccessDenied) {
   EXPECT_EQ(dos::make_directory("C:\\NONE\\ZEL"), Error::not_found);
   EXPECT_EQ(dos::make_directory("C:\\"), Error::access_denied);
 }
+
+TEST_F(DriveTest, NewProgramFilesCanBeRunOnTheHost) {
+  struct Case {
+    const char* name;
+    bool created_new;  // create_new_file, else open_file "wb"
+    bool runnable;
+  } cases[] = {
+      {"C:\\SOLKA.EXE", true, true},  {"C:\\tool.com", true, true}, {"C:\\LEGGIMI.TXT", true, false},
+      {"C:\\COPIA.EXE", false, true}, {"C:\\EXE", false, false},    {"C:\\DATI.EX", false, false},
+  };
+  for (const Case& t : cases) {
+    if (t.created_new) {
+      ASSERT_EQ(dos::create_new_file(t.name), Error::ok) << t.name;
+    } else {
+      std::FILE* file = dos::open_file(t.name, "wb");
+      ASSERT_NE(file, nullptr) << t.name;
+      std::fclose(file);
+    }
+    fs::path host;
+    ASSERT_EQ(dos::host_path(t.name, host), Error::ok) << t.name;
+    EXPECT_EQ((fs::status(host).permissions() & fs::perms::owner_exec) != fs::perms::none, t.runnable)
+        << t.name;
+  }
+}

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "drive_table.h"
@@ -49,6 +51,20 @@ const char* stream_mode(const OpenMode& mode) {
   return mode.binary ? "wb" : "w";
 }
 
+// DOS runs any file named .EXE or .COM, so a new one gets the host's run permission too: a
+// program that a DOS program copies can be started from where it was copied to.
+mode_t new_file_permissions(const Location& where) {
+  std::string_view name = where.steps.back();
+  std::size_t dot = name.rfind('.');
+  std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  auto is = [&](std::string_view runnable) {
+    return extension.size() == runnable.size() &&
+           std::equal(extension.begin(), extension.end(), runnable.begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
+  return is("EXE") || is("COM") ? 0777 : 0666;
+}
+
 bool is_read_only(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 std::FILE* fail(Error* error, Error reason) {
@@ -65,7 +81,7 @@ Error create_new_file(std::string_view path) {
   if (where.steps.empty() ||
       (where.exists && ::stat(where.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
     return Error::access_denied;
-  int fd = ::open(where.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(where.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_permissions(where));
   if (fd < 0) return error_from_errno(errno);
   ::close(fd);
   return Error::ok;
@@ -86,7 +102,7 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
     bool writes = mode->kind != 'r' || mode->update;
     if (writes && is_read_only(info)) return fail(error, Error::access_denied);
   }
-  int fd = ::open(where.host.c_str(), open_flags(*mode), 0666);
+  int fd = ::open(where.host.c_str(), open_flags(*mode), new_file_permissions(where));
   if (fd < 0) return fail(error, error_from_errno(errno));
   std::FILE* file =
       mode->binary ? ::fdopen(fd, stream_mode(*mode)) : open_text_stream(fd, stream_mode(*mode));

@@ -22,7 +22,8 @@
 //
 // Attributes: directories carry kDirectory; regular files carry kArchive, plus kReadOnly when the
 // host file has no owner write permission. A read-only file cannot be opened for writing or
-// deleted, whoever runs the program.
+// deleted, whoever runs the program. A new file named .EXE or .COM gets the host's run
+// permission, so that a program a DOS program copies runs where it was copied to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,57 @@
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "installer/polacco.h"
+#include "platform/dosfiles.h"
+
+namespace {
+
+// The end of each language's program file on the disk, by language number less one.
+constexpr const char* kSuffissi[] = {"_it.exe", "_in.exe", "_pl.exe"};
+constexpr std::size_t kPercorso = 100;
+
+// Copies every byte of `sorgente` into `destinazione`; false on a read or write error.
+bool CopiaByte(std::FILE* sorgente, std::FILE* destinazione) {
+  int c;
+  while ((c = std::fgetc(sorgente)) != EOF)
+    if (std::fputc(c, destinazione) == EOF) return false;
+  return !std::ferror(sorgente);
+}
+
+}  // namespace
+
+int CopiaFile(const char* s, int lingua_scelta) {
+  namespace dos = platform::dos;
+  char sorgente[kPercorso], destinazione[kPercorso];
+  std::snprintf(sorgente, sizeof sorgente, "%s%s", cartella_sorgente, s);
+
+  const char* punto = std::strchr(s, '.');
+  if (punto == nullptr || strcasecmp(punto, ".exe") != 0) {
+    std::snprintf(destinazione, sizeof destinazione, "%s\\%s", cartella_installazione, s);
+  } else {
+    const char* trattino = std::strchr(s, '_');
+    if (trattino == nullptr || lingua_scelta < 1 || lingua_scelta > n_lingue ||
+        strcasecmp(trattino, kSuffissi[lingua_scelta - 1]) != 0)
+      return 0;
+    std::snprintf(file, sizeof file, "%.*s.EXE", static_cast<int>(trattino - s), s);
+    std::snprintf(destinazione, sizeof destinazione, "%s", file);
+  }
+
+  dos::Error creata = dos::create_new_file(destinazione);
+  if (creata != dos::Error::ok && creata != dos::Error::file_exists) return 1;
+  // The source is only read: a write-protected disk installs.
+  std::FILE* da = dos::open_file(sorgente, "rb");
+  if (da == nullptr) return 1;
+  std::FILE* a = dos::open_file(destinazione, "w+b");
+  if (a == nullptr) {
+    std::fclose(da);
+    return 1;
+  }
+  bool copiato = CopiaByte(da, a);
+  std::fclose(da);
+  // A full disk may show only when the last bytes are written out at the close.
+  if (std::fclose(a) != 0) copiato = false;
+  return copiato ? 0 : 1;
+}

@@ -1,0 +1,145 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <functional>
+
+#include "installer_fixture.h"
+
+namespace fs = std::filesystem;
+using installer_test::program_bytes;
+
+namespace {
+
+class CopiaFileTest : public installer_test::InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    in_install_directory();
+    file[0] = '\0';
+  }
+};
+
+TEST_F(CopiaFileTest, CopyRulesByLanguage) {
+  struct Case {
+    int lingua;
+    const char* s;          // as the listing gives it, or typed in another case
+    const char* installed;  // the host name in C:\ZEL, or null when left out
+    const char* shown;      // `file` afterwards
+  } cases[] = {
+      {3, "SOLKA_PL.EXE", "SOLKA.EXE", "SOLKA.EXE"},
+      {3, "SOLKA_IT.EXE", nullptr, ""},
+      {3, "SOLKA_IN.EXE", nullptr, ""},
+      {1, "SOLKA_IT.EXE", "SOLKA.EXE", "SOLKA.EXE"},
+      {1, "SOLKA_PL.EXE", nullptr, ""},
+      {2, "solka_in.exe", "solka.EXE", "solka.EXE"},
+      {2, "Tool_In.Exe", "Tool.EXE", "Tool.EXE"},
+      {2, "SOLKA_IT.EXE", nullptr, ""},
+      {3, "LEGGIMI.TXT", "LEGGIMI.TXT", ""},
+      {1, "DATI_PL.ZEL", "DATI_PL.ZEL", ""},  // a language suffix on a file that is no program
+      {2, "README", "README", ""},            // no '.'
+      {3, "TOOL.EXE", nullptr, ""},           // a program without a language
+      {3, "SOLKA_PL.EX", "SOLKA_PL.EX", ""},
+  };
+  for (const Case& t : cases) {
+    fs::remove_all(c() / "ZEL");
+    fs::create_directories(c() / "ZEL");
+    fs::remove_all(a() / "file");
+    write_host(a() / "file" / t.s, program_bytes(t.s));
+    file[0] = '\0';
+    EXPECT_EQ(CopiaFile(t.s, t.lingua), 0) << t.s;
+    EXPECT_STREQ(file, t.shown) << t.s;
+    std::vector<std::string> expected;
+    if (t.installed) expected.push_back(t.installed);
+    EXPECT_EQ(names_in(c() / "ZEL"), expected) << t.s << " for language " << t.lingua;
+    if (t.installed) {
+      EXPECT_EQ(read_host(c() / "ZEL" / t.installed), program_bytes(t.s)) << t.s;
+    }
+  }
+}
+
+TEST_F(CopiaFileTest, AnInstalledProgramCanBeRun) {
+  write_host(a() / "file" / "SOLKA_PL.EXE", program_bytes("PL"));
+  ASSERT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 0);
+  EXPECT_NE(fs::status(c() / "ZEL" / "SOLKA.EXE").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(CopiaFileTest, ACopyReplacesAFileOfTheSameNameWholeAndLeavesTheOthers) {
+  write_host(c() / "ZEL" / "SOLKA.EXE", std::string(5000, 'x'));
+  write_host(c() / "ZEL" / "MIO.ZEL", "mine");
+  write_host(a() / "file" / "SOLKA_IT.EXE", program_bytes("IT"));
+  ASSERT_EQ(CopiaFile("SOLKA_IT.EXE", 1), 0);
+  EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), program_bytes("IT"));
+  EXPECT_EQ(read_host(c() / "ZEL" / "MIO.ZEL"), "mine");
+}
+
+TEST_F(CopiaFileTest, AWriteProtectedDiskInstalls) {
+  write_host(a() / "file" / "LEGGIMI.TXT", "read me\r\n");
+  fs::permissions(a() / "file" / "LEGGIMI.TXT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(CopiaFile("LEGGIMI.TXT", 1), 0);
+  EXPECT_EQ(read_host(c() / "ZEL" / "LEGGIMI.TXT"), "read me\r\n");
+}
+
+TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& zel)> prepare;
+    const char* left;  // what the destination holds afterwards, when it is a file
+  } cases[] = {
+      {"the destination name is a directory",
+       [](const fs::path& zel) { fs::create_directory(zel / "SOLKA.EXE"); }, nullptr},
+      {"the destination is read-only",
+       [](const fs::path& zel) {
+         write_host(zel / "SOLKA.EXE", "old");
+         fs::permissions(zel / "SOLKA.EXE", fs::perms::owner_read);
+       },
+       "old"},
+      {"the source is missing", [this](const fs::path&) { fs::remove(a() / "file" / "SOLKA_PL.EXE"); }, ""},
+  };
+  for (const Case& t : cases) {
+    fs::remove_all(c() / "ZEL");
+    fs::create_directories(c() / "ZEL");
+    write_host(a() / "file" / "SOLKA_PL.EXE", program_bytes("PL"));
+    t.prepare(c() / "ZEL");
+    EXPECT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 1) << t.what;
+    if (t.left) {
+      EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), t.left) << t.what;
+    }
+  }
+}
+
+// A disk that fills up: the host refuses to let a file grow past a size limit.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_;
+};
+
+TEST_F(CopiaFileTest, AFullDiskFailsTheCopy) {
+  std::string large(200'000, 'z');
+  write_host(a() / "file" / "GRANDE.DAT", large);
+  int result;
+  {
+    FileSizeLimit full(64 * 1024);
+    result = CopiaFile("GRANDE.DAT", 1);
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_LT(fs::file_size(c() / "ZEL" / "GRANDE.DAT"), large.size());
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The installation disk as a user meets it: the real INSTALL.EXE of <build>/disk on a
+// terminal, drives A and C on scratch folders. Headless on SDL's dummy video driver (keys from
+// the terminal), in a real window under Xvfb (keys sent with xdotool), and without a display.
+// The configurator it installs is then started against the ECU simulator.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "e2e/terminal_session.h"
+#include "simulatore.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr const char* kPathLines = "\r\nSET PATH=%PATH%;C:\\ZEL;\r\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Drive A: a copy of the disk, every file write-protected; drive C: an empty folder.
+class Drives {
+ public:
+  Drives() {
+    char pattern[] = "/tmp/zel_installer_e2e_XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::copy(ZEL_DISK, a(), fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(a()))
+      if (entry.is_regular_file())
+        fs::permissions(entry.path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    fs::create_directory(c());
+  }
+  ~Drives() { fs::remove_all(root_); }
+  Drives(const Drives&) = delete;
+  Drives& operator=(const Drives&) = delete;
+
+  fs::path a() const { return root_ / "a"; }
+  fs::path c() const { return root_ / "c"; }
+
+  // INSTALL.EXE started from the disk, as a user would, with `display` naming the display.
+  TerminalOptions installer(std::map<std::string, std::string> display) const {
+    TerminalOptions options;
+    options.child.program = a() / "INSTALL.EXE";
+    options.child.working_directory = a();
+    options.child.environment = std::move(display);
+    options.child.environment["ZEL_DRIVE_A"] = a();
+    options.child.environment["ZEL_DRIVE_C"] = c();
+    options.default_timeout = 30s;
+    return options;
+  }
+
+  // Waits until the chosen program is in place, then presses `key` until the final screen
+  // takes it: keys that come while the files are still being copied are discarded.
+  template <typename Press>
+  std::optional<ChildEnd> finish(TerminalSession& term, const fs::path& program, Press press) const {
+    fs::path installed = c() / "ZEL" / "SOLKA.EXE";
+    if (!term.wait_until(
+            [&] { return fs::exists(installed) && fs::file_size(installed) == fs::file_size(program); }))
+      return std::nullopt;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      press();
+      if (std::optional<ChildEnd> end = term.wait_for_end(1s)) return end;
+    }
+    return std::nullopt;
+  }
+
+  void expect_installed(const std::string& program) const {
+    fs::path installed = c() / "ZEL" / "SOLKA.EXE";
+    EXPECT_EQ(read_file(installed), read_file(a() / "file" / program));
+    EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(read_file(c() / "ZEL" / "LEGGIMI.TXT"), read_file(a() / "file" / "LEGGIMI.TXT"));
+    EXPECT_FALSE(fs::exists(c() / "ZEL" / program));
+    EXPECT_EQ(read_file(c() / "AUTOEXEC.BAT"), kPathLines);
+  }
+
+ private:
+  fs::path root_;
+};
+
+TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {
+  Drives drives;
+  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", "dummy"}}));
+  ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); })) << term.dump();
+  term.type("3");
+  std::optional<ChildEnd> end =
+      drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { term.type(" "); });
+  ASSERT_TRUE(end) << term.dump();
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
+  EXPECT_FALSE(term.alternate_screen());
+  drives.expect_installed("SOLKA_PL.EXE");
+
+  // The installed program connects to the ECU and shows the Polish main menu.
+  Simulatore ecu(ZEL_ECU_SIM, {});
+  TerminalOptions options;
+  options.child.program = drives.c() / "ZEL" / "SOLKA.EXE";
+  options.child.working_directory = drives.c() / "ZEL";
+  options.child.environment = {{"ZEL_COM1", ecu.terminale()}, {"ZEL_COM2", ""}, {"ZEL_DRIVE_C", drives.c()}};
+  options.default_timeout = 20s;
+  TerminalSession solka(options);
+  ASSERT_TRUE(solka.wait_for_text("OBSLUGA PROGRAMU ZEL")) << solka.dump();
+  ASSERT_TRUE(solka.wait_for_text("Q - WYJSCIE")) << solka.dump();
+  solka.type("q");
+  std::optional<ChildEnd> solka_end = solka.wait_for_end();
+  ASSERT_TRUE(solka_end);
+  EXPECT_TRUE(solka_end->exited_with(0));
+}
+
+TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
+  Drives drives;
+  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+  ASSERT_TRUE(term.wait_for_text("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY")) << term.dump();
+  EXPECT_EQ(term.find("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY"), (Position{5, 12}));
+  EXPECT_EQ(term.find("PRESS ANY KEY TO CONTINUE"), (Position{5, 14}));
+  term.type("x");
+  std::optional<ChildEnd> end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(1));
+  EXPECT_FALSE(fs::exists(drives.c() / "AUTOEXEC.BAT"));
+  EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
+}
+
+// ---- a real window under Xvfb ----------------------------------------------------------
+
+bool on_path(const char* program) {
+  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// A command's standard output, and whether it succeeded.
+std::optional<std::string> output_of(const std::string& command) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char chunk[256];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
+  if (::pclose(pipe) != 0) return std::nullopt;
+  return text;
+}
+
+// An X server of its own, on the display number it chose and reported.
+class VirtualX {
+ public:
+  VirtualX() {
+    int report[2];
+    if (pipe(report) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(report[0]);
+      std::string fd = std::to_string(report[1]);
+      int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(report[1]);
+    pollfd wait{report[0], POLLIN, 0};
+    std::string number;
+    char c;
+    while (poll(&wait, 1, 20'000) == 1 && read(report[0], &c, 1) == 1 && c != '\n') number += c;
+    close(report[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualX() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  VirtualX(const VirtualX&) = delete;
+  VirtualX& operator=(const VirtualX&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  VirtualX x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
+  Drives drives;
+  // The X11 and D-Bus libraries that SDL loads for a window keep memory to the end, which a
+  // sanitizer build would report as our leak; the headless run keeps the leak check.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""},
+                                         {"WAYLAND_DISPLAY", ""},
+                                         {"DISPLAY", x.display()},
+                                         {"ASAN_OPTIONS", no_leak_check}}));
+  std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
+
+  std::string window;
+  ASSERT_TRUE(term.wait_until([&] {
+    // SDL names the window's class after the program.
+    std::optional<std::string> found =
+        output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
+    if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+    return !window.empty();
+  })) << "no window; terminal:\n"
+      << term.dump();
+  std::optional<std::string> geometry = output_of(xdotool + "getwindowgeometry " + window);
+  ASSERT_TRUE(geometry);
+  EXPECT_NE(geometry->find("Geometry: 640x480"), std::string::npos) << *geometry;
+
+  ASSERT_TRUE(output_of(xdotool + "windowfocus --sync " + window + " key 4 Up 1"));
+  std::optional<ChildEnd> end =
+      drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE", [&] { output_of(xdotool + "key Return"); });
+  ASSERT_TRUE(end) << term.dump();
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
+  drives.expect_installed("SOLKA_IT.EXE");
+}
+
+}  // namespace
