@@ -7,6 +7,8 @@
 //   ... the configurator with ZEL_COM1 = ecu.pty_path() ...
 //   EXPECT_EQ(ecu.stop(), e2e::ChildEnd::exit_status(0));  // SIGTERM, then its end
 //
+// ZEL_ECU_SIM is the user's own: its CMakeLists.txt defines it as "$<TARGET_FILE:ecu-sim>"
+// and adds ecu-sim to its dependencies.
 // Its standard output comes to a pipe that every wait reads on; its standard error goes to a
 // memory file, so that a simulator which writes a lot there never blocks. The simulator is
 // also ended (SIGTERM) when the thread that started it ends, so that a test that crashes
