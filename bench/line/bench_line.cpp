@@ -5,22 +5,19 @@
 // and reply), their ratio, and the CPU time the process spent per transaction.
 //
 // Usage: bench_line [transactions per kind, default 200]
-#include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
 #include "cost.h"
+#include "e2e/ecu_sim_child.h"
 #include "platform/pc_machine.h"
 #include "platform/program.h"
 
@@ -28,40 +25,6 @@ namespace {
 
 constexpr double kBaud = 4800.0;
 constexpr double kBitsPerByte = 10.0;
-
-struct Simulator {
-  pid_t pid = -1;
-  std::string pty;
-
-  Simulator() {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      const char* trace = std::getenv("BENCH_LINE_ECU_TRACE");  // ecu-sim's frame trace, when set
-      if (trace) {
-        execl(ZEL_ECU_SIM, ZEL_ECU_SIM, "--paced", "--baud", "4800", "--trace-file", trace,
-              static_cast<char*>(nullptr));
-      } else {
-        execl(ZEL_ECU_SIM, ZEL_ECU_SIM, "--paced", "--baud", "4800", static_cast<char*>(nullptr));
-      }
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* output = fdopen(out[0], "r");
-    char line[256] = {};
-    if (!output || !std::fgets(line, sizeof line, output)) throw std::runtime_error("ecu-sim did not start");
-    pty.assign(line, std::strcspn(line, "\n"));
-  }
-  ~Simulator() {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-};
 
 double cpu_seconds() {
   timespec t{};
@@ -97,8 +60,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_line [transactions per kind]\n");
     return 2;
   }
-  Simulator ecu;
-  setenv("ZEL_COM1", ecu.pty.c_str(), 1);
+  std::vector<std::string> arguments{"--paced", "--baud", "4800"};
+  if (const char* trace = std::getenv("BENCH_LINE_ECU_TRACE"))  // ecu-sim's frame trace, when set
+    arguments.insert(arguments.end(), {"--trace-file", trace});
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM, arguments);
+  if (ecu.pty_path().empty()) {
+    std::fprintf(stderr, "bench_line: ecu-sim did not start\n%s", ecu.errors().c_str());
+    return 1;
+  }
+  setenv("ZEL_COM1", ecu.pty_path().c_str(), 1);
   setenv("ZEL_COM2", "/nonexistent/zel-com2", 1);
   platform::start_pc_hardware();
   AvviaLinea();

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/pty_child.h"
-#include "simulatore.h"
 
 namespace {
 
@@ -91,11 +91,16 @@ bool Misura1(const char* cliente, Misura& misura) {
   const std::filesystem::path traccia =
       std::filesystem::temp_directory_path() / ("bench_live_" + std::to_string(getpid()) + "_" + cliente);
   std::filesystem::remove(traccia);
-  Simulatore ecu(ZEL_ECU_SIM, {"--paced", "--baud", "4800", "--customer", cliente, "--trace-file", traccia});
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM,
+                       {"--paced", "--baud", "4800", "--customer", cliente, "--trace-file", traccia});
+  if (ecu.pty_path().empty()) {
+    std::fprintf(stderr, "the simulator offered no terminal\n%s", ecu.errors().c_str());
+    return false;
+  }
 
   e2e::ChildSpec spec;
   spec.program = ZEL_CONFIGURATOR;
-  spec.environment = {{"ZEL_COM1", ecu.terminale()},
+  spec.environment = {{"ZEL_COM1", ecu.pty_path()},
                       {"ZEL_COM2", "/nonexistent"},
                       {"TERM", "xterm-256color"},
                       {"LC_ALL", "C.UTF-8"}};

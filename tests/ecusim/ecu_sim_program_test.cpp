@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/ecu_sim_child.h"
 #include "ecusim/eeprom_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ChildEnd;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
@@ -38,73 +39,6 @@ std::string read_some(int fd, std::size_t count, std::chrono::milliseconds timeo
   }
   return out;
 }
-
-class Simulator {
- public:
-  explicit Simulator(std::vector<std::string> args) {
-    int out[2], err[2];
-    EXPECT_EQ(::pipe(out), 0);
-    EXPECT_EQ(::pipe(err), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      ::close(out[0]);
-      ::close(err[0]);
-      std::vector<char*> argv{const_cast<char*>(ECU_SIM_PATH)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(ECU_SIM_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Simulator() {
-    if (pid_ > 0 && status_ < 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-    ::close(err_);
-  }
-
-  // The first line on stdout: the slave side of the pseudo-terminal.
-  std::string slave_path() {
-    std::string line;
-    while (!line.ends_with('\n')) {
-      std::string more = read_some(out_, 1, std::chrono::seconds(5));
-      if (more.empty()) return line;
-      line += more;
-    }
-    line.pop_back();
-    return line;
-  }
-
-  // Waits for the program to end; its exit status, or -1 when it is still running.
-  int wait(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto end = Clock::now() + timeout;
-    do {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-      }
-      ::usleep(5000);
-    } while (Clock::now() < end);
-    return -1;
-  }
-  void stop(int signal = SIGTERM) { ::kill(pid_, signal); }
-  std::string stderr_text() { return read_some(err_, 1 << 16, std::chrono::milliseconds(200)); }
-  std::string stdout_text() { return read_some(out_, 1 << 16, std::chrono::milliseconds(200)); }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
-  int status_ = -1;
-};
 
 // The PC's end: the slave opened and set up as a serial line, raw, 4800 baud, 8N1.
 class Client {
@@ -146,8 +80,8 @@ fs::path scratch_dir() {
 }
 
 TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
-  Simulator sim({});
-  const std::string path = sim.slave_path();
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {});
+  const std::string path = sim.pty_path();
   ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
   struct {
     Bytes request;
@@ -172,8 +106,7 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
   // The client went away and comes back: the line still works.
   Client again(path);
   EXPECT_EQ(again.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
-  sim.stop();
-  EXPECT_EQ(sim.wait(), 0);
+  EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
 }
 
 TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
@@ -181,26 +114,24 @@ TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
   const fs::path eeprom = dir / "eeprom.txt";
   const fs::path link = dir / "ecu";
   {
-    Simulator sim({"--eeprom", eeprom.string(), "--link", link.string()});
-    const std::string path = sim.slave_path();
+    e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--eeprom", eeprom.string(), "--link", link.string()});
+    const std::string path = sim.pty_path();
     ASSERT_EQ(fs::read_symlink(link), path);
     Client pc(link.string());
     EXPECT_EQ(pc.ask({8, 204, 20, 232}, 2), (Bytes{130, 130}));
     EXPECT_EQ(pc.ask({5, 4, 3, 12}, 2), (Bytes{130, 130}));
-    sim.stop();
-    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
     EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link goes with the simulator";
   }
   ecusim::MemoryImage saved = ecusim::load_eeprom(eeprom);
   EXPECT_EQ(saved.data[204], 20);
   EXPECT_EQ(saved.settings[4], 3);
   {
-    Simulator sim({"--eeprom", eeprom.string()});
-    Client pc(sim.slave_path());
+    e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--eeprom", eeprom.string()});
+    Client pc(sim.pty_path());
     EXPECT_EQ(pc.ask({7, 204, 211}, 3), (Bytes{130, 20, 150}));
     EXPECT_EQ(pc.ask({5, 8, 1, 14}, 2), (Bytes{130, 130}));  // erase
-    sim.stop();
-    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
   }
   EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 58);
   fs::remove_all(dir);
@@ -211,11 +142,10 @@ TEST(EcuSimProgram, EveryEndingSignalSavesTheEepromAndRemovesTheLink) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const fs::path eeprom = dir / ("eeprom-" + std::to_string(signal) + ".txt");
     const fs::path link = dir / "ecu";
-    Simulator sim({"--eeprom", eeprom.string(), "--link", link.string()});
-    Client pc(sim.slave_path());
+    e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--eeprom", eeprom.string(), "--link", link.string()});
+    Client pc(sim.pty_path());
     EXPECT_EQ(pc.ask({8, 204, 20, 232}, 2), (Bytes{130, 130}));
-    sim.stop(signal);
-    EXPECT_EQ(sim.wait(), 0) << strsignal(signal);
+    EXPECT_EQ(sim.stop(signal), ChildEnd::exit_status(0)) << strsignal(signal);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << strsignal(signal);
     ASSERT_TRUE(fs::exists(eeprom)) << strsignal(signal);
     EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20) << strsignal(signal);
@@ -226,28 +156,26 @@ TEST(EcuSimProgram, EveryEndingSignalSavesTheEepromAndRemovesTheLink) {
 TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
   const fs::path dir = scratch_dir();
   const fs::path link = dir / "ecu";
-  Simulator first({"--link", link.string()});
-  const std::string first_pty = first.slave_path();
+  e2e::EcuSimChild first(ZEL_ECU_SIM, {"--link", link.string()});
+  const std::string first_pty = first.pty_path();
   {
-    Simulator second({"--link", link.string()});
-    EXPECT_EQ(second.wait(), 1);
-    EXPECT_NE(second.stderr_text().find("cannot link " + link.string() + ": it links to " + first_pty),
+    e2e::EcuSimChild second(ZEL_ECU_SIM, {"--link", link.string()});
+    EXPECT_EQ(second.wait_for_end(), ChildEnd::exit_status(1));
+    EXPECT_NE(second.errors().find("cannot link " + link.string() + ": it links to " + first_pty),
               std::string::npos);
-    EXPECT_TRUE(second.stdout_text().empty()) << "no terminal is offered";
+    EXPECT_TRUE(second.output().empty()) << "no terminal is offered";
   }
   EXPECT_EQ(fs::read_symlink(link), first_pty) << "the first simulator keeps its link";
   Client pc(link.string());
   EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
 
-  first.stop(SIGKILL);
-  EXPECT_EQ(first.wait(), 128 + SIGKILL);
+  EXPECT_EQ(first.stop(SIGKILL), ChildEnd::killed(SIGKILL));
   ASSERT_TRUE(fs::is_symlink(link)) << "a killed simulator leaves its link";
-  Simulator third({"--link", link.string()});
-  const std::string third_pty = third.slave_path();
-  ASSERT_FALSE(third_pty.empty()) << third.stderr_text();
+  e2e::EcuSimChild third(ZEL_ECU_SIM, {"--link", link.string()});
+  const std::string third_pty = third.pty_path();
+  ASSERT_FALSE(third_pty.empty()) << third.errors();
   EXPECT_EQ(fs::read_symlink(link), third_pty);
-  third.stop();
-  EXPECT_EQ(third.wait(), 0);
+  EXPECT_EQ(third.stop(), ChildEnd::exit_status(0));
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
   fs::remove_all(dir);
 }
@@ -255,15 +183,15 @@ TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
 TEST(EcuSimProgram, SavesTheEepromOnceTheLineIsQuiet) {
   const fs::path dir = scratch_dir();
   const fs::path eeprom = dir / "eeprom.txt";
-  Simulator sim({"--eeprom", eeprom.string()});
-  Client pc(sim.slave_path());
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--eeprom", eeprom.string()});
+  Client pc(sim.pty_path());
   EXPECT_EQ(pc.ask({8, 204, 20, 232}, 2), (Bytes{130, 130}));
   // Saved about a second after the last request, while the simulator keeps running.
   const auto end = Clock::now() + std::chrono::seconds(5);
   while (!fs::exists(eeprom) && Clock::now() < end) ::usleep(20'000);
   ASSERT_TRUE(fs::exists(eeprom));
   EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20);
-  EXPECT_EQ(sim.wait(std::chrono::milliseconds(0)), -1) << "still serving";
+  EXPECT_EQ(sim.wait_for_end(std::chrono::milliseconds(0)), std::nullopt) << "still serving";
   fs::remove_all(dir);
 }
 
@@ -271,13 +199,12 @@ TEST(EcuSimProgram, UniversalIdentityAndTrace) {
   const fs::path dir = scratch_dir();
   const fs::path trace = dir / "trace.txt";
   {
-    Simulator sim({"--customer", "universal", "--trace-file", trace.string()});
-    Client pc(sim.slave_path());
+    e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--customer", "universal", "--trace-file", trace.string()});
+    Client pc(sim.pty_path());
     EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0xE7, 0xE7}));
     EXPECT_EQ(pc.ask({11, 11}, 9).size(), 9u);
     EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 0, 130}));
-    sim.stop();
-    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
   }
   std::ifstream in(trace);
   std::stringstream text;
@@ -289,8 +216,8 @@ TEST(EcuSimProgram, UniversalIdentityAndTrace) {
 }
 
 TEST(EcuSimProgram, PacedRepliesTakeTheirWireTime) {
-  Simulator sim({"--paced"});
-  Client pc(sim.slave_path());
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--paced"});
+  Client pc(sim.pty_path());
   const auto start = Clock::now();
   Bytes live = pc.ask({11, 11}, 10);
   const auto elapsed = Clock::now() - start;
@@ -300,8 +227,8 @@ TEST(EcuSimProgram, PacedRepliesTakeTheirWireTime) {
 }
 
 TEST(EcuSimProgram, ScheduledFaultHitsTheNamedRequest) {
-  Simulator sim({"--fault", "busy@2", "--fault", "bad-checksum@3"});
-  Client pc(sim.slave_path());
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--fault", "busy@2", "--fault", "bad-checksum@3"});
+  Client pc(sim.pty_path());
   EXPECT_EQ(pc.ask({7, 193, 200}, 3), (Bytes{130, 10, 140}));
   EXPECT_EQ(pc.ask({7, 193, 200}, 2), (Bytes{124, 124}));
   EXPECT_EQ(pc.ask({7, 193, 200}, 3), (Bytes{130, 10, 141}));
@@ -339,11 +266,11 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
       {{"--baud", "200000"}, 2, "--baud: '200000' is not a whole number from 50 to 115200"},
   };
   for (const BadStart& c : cases) {
-    Simulator sim(c.args);
-    EXPECT_EQ(sim.wait(), c.status) << c.args[0];
-    std::string err = sim.stderr_text();
+    e2e::EcuSimChild sim(ZEL_ECU_SIM, c.args);
+    EXPECT_EQ(sim.wait_for_end(), ChildEnd::exit_status(c.status)) << c.args[0];
+    std::string err = sim.errors();
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_TRUE(sim.stdout_text().empty()) << "no terminal is offered";
+    EXPECT_TRUE(sim.output().empty()) << "no terminal is offered";
   }
   EXPECT_EQ(fs::status(read_only).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
@@ -352,9 +279,9 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
 }
 
 TEST(EcuSimProgram, HelpListsTheOptions) {
-  Simulator sim({"--help"});
-  EXPECT_EQ(sim.wait(), 0);
-  std::string help = sim.stdout_text();
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--help"});
+  EXPECT_EQ(sim.wait_for_end(), ChildEnd::exit_status(0));
+  std::string help = sim.output();
   for (const char* option : {"--customer", "--eeprom", "--fault", "--seed", "--paced", "--trace", "--link"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

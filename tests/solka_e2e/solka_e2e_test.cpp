@@ -4,63 +4,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
 
 using namespace e2e;
 
 namespace {
-
-// ecu-sim started with a pipe on its standard output, from which the slave path is read.
-class Simulator {
- public:
-  explicit Simulator(std::vector<std::string> arguments) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv{const_cast<char*>(ZEL_ECU_SIM)};
-      for (std::string& a : arguments) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(ZEL_ECU_SIM, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    output_ = fdopen(out[0], "r");
-    char line[256] = {};
-    if (output_ && std::fgets(line, sizeof line, output_)) pty_ = std::string(line, std::strcspn(line, "\n"));
-  }
-  ~Simulator() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    if (output_) std::fclose(output_);
-  }
-  Simulator(const Simulator&) = delete;
-  Simulator& operator=(const Simulator&) = delete;
-  const std::string& pty() const { return pty_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
-  std::string pty_;
-};
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream file(path);
@@ -115,9 +73,10 @@ void expect_terminal_given_back(TerminalSession& term) {
 TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
   TempDir dir;
   std::filesystem::path trace = dir.path / "trace.log";
-  Simulator ecu({"--trace-file", trace.string(), "--eeprom", (dir.path / "eeprom.txt").string()});
-  ASSERT_FALSE(ecu.pty().empty());
-  TerminalSession term(configurator(ecu.pty()));
+  EcuSimChild ecu(ZEL_ECU_SIM,
+                  {"--trace-file", trace.string(), "--eeprom", (dir.path / "eeprom.txt").string()});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
+  TerminalSession term(configurator(ecu.pty_path()));
   ASSERT_TRUE(term.wait_for_text("SELF-LEARNING FEEDBACK Z.E.L.")) << term.dump();
   ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
   EXPECT_EQ(term.find("SELF-LEARNING FEEDBACK Z.E.L."), (Position{26, 3}));
@@ -156,10 +115,10 @@ void leave_a_reply_on_the_line(const std::string& pty) {
 }
 
 TEST(Configurator, AReplyLeftOnTheLineByAnEarlierSessionIsNotTakenForTheAnswer) {
-  Simulator ecu({});
-  ASSERT_FALSE(ecu.pty().empty());
-  leave_a_reply_on_the_line(ecu.pty());
-  TerminalSession term(configurator(ecu.pty()));
+  EcuSimChild ecu(ZEL_ECU_SIM, {});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
+  leave_a_reply_on_the_line(ecu.pty_path());
+  TerminalSession term(configurator(ecu.pty_path()));
   ASSERT_TRUE(term.wait_until([&] { return term.find("Q. QUIT") || term.find("CONNECTION "); }))
       << term.dump();
   EXPECT_TRUE(term.find("Q. QUIT")) << term.dump();
@@ -170,9 +129,9 @@ TEST(Configurator, AReplyLeftOnTheLineByAnEarlierSessionIsNotTakenForTheAnswer) 
 }
 
 TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
-  Simulator ecu({"--customer", "0x33"});
-  ASSERT_FALSE(ecu.pty().empty());
-  TerminalSession term(configurator(ecu.pty()));
+  EcuSimChild ecu(ZEL_ECU_SIM, {"--customer", "0x33"});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
+  TerminalSession term(configurator(ecu.pty_path()));
   ASSERT_TRUE(term.wait_for_text("CONNECTION ERROR !")) << term.dump();
   EXPECT_EQ(term.find("CONNECTION ERROR !"), (Position{12, 12}));
   EXPECT_EQ(term.find("Press any key to continue"), (Position{12, 14}));

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
-#include "simulatore.h"
 
 namespace {
 
@@ -19,11 +19,12 @@ std::string Valore(const e2e::TerminalSession& term, int riga) {
 }
 
 TEST(VisualizzazioneE2e, TheLiveValuesMoveWithTheEngineAndAKeyGoesBackToTheMainMenu) {
-  Simulatore ecu(ZEL_ECU_SIM, {"--paced"});
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {"--paced"});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
 
   e2e::TerminalOptions opzioni;
   opzioni.child.program = ZEL_CONFIGURATOR;
-  opzioni.child.environment = {{"ZEL_COM1", ecu.terminale()}, {"ZEL_COM2", "/nonexistent"}};
+  opzioni.child.environment = {{"ZEL_COM1", ecu.pty_path()}, {"ZEL_COM2", "/nonexistent"}};
   e2e::TerminalSession term(opzioni);
   ASSERT_TRUE(term.wait_for_text("AUTOREGISTRANTE Z.E.L.", 20s)) << term.dump();
 

@@ -118,6 +118,11 @@ std::optional<ChildEnd> PtyChild::poll_end() {
   return end_;
 }
 
+std::ostream& operator<<(std::ostream& out, const ChildEnd& end) {
+  if (end.by_signal) return out << "signal " << end.code << " (" << ::strsignal(end.code) << ")";
+  return out << "exit status " << end.code;
+}
+
 std::optional<termios> PtyChild::slave_settings() const {
   int fd = ::open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,14 @@ struct ChildSpec {
 struct ChildEnd {
   bool by_signal = false;
   int code = 0;  // exit status, or the signal number when by_signal
+  static ChildEnd exit_status(int status) { return {false, status}; }
+  static ChildEnd killed(int signal) { return {true, signal}; }
   bool exited_with(int status) const { return !by_signal && code == status; }
   bool killed_by(int signal) const { return by_signal && code == signal; }
+  bool operator==(const ChildEnd&) const = default;
 };
+// "exit status 3" or "signal 9 (Killed)", for failure messages.
+std::ostream& operator<<(std::ostream& out, const ChildEnd& end);
 
 class PtyChild {
  public:
