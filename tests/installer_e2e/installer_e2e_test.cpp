@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
-#include "simulatore.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -106,11 +106,12 @@ TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {
   drives.expect_installed("SOLKA_PL.EXE");
 
   // The installed program connects to the ECU and shows the Polish main menu.
-  Simulatore ecu(ZEL_ECU_SIM, {});
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
   TerminalOptions options;
   options.child.program = drives.c() / "ZEL" / "SOLKA.EXE";
   options.child.working_directory = drives.c() / "ZEL";
-  options.child.environment = {{"ZEL_COM1", ecu.terminale()}, {"ZEL_COM2", ""}, {"ZEL_DRIVE_C", drives.c()}};
+  options.child.environment = {{"ZEL_COM1", ecu.pty_path()}, {"ZEL_COM2", ""}, {"ZEL_DRIVE_C", drives.c()}};
   options.default_timeout = 20s;
   TerminalSession solka(options);
   ASSERT_TRUE(solka.wait_for_text("OBSLUGA PROGRAMU ZEL")) << solka.dump();

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
-#include "simulatore.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ class ConfiguratorOnATerminal : public testing::Test {
     menu_ = term_.dump();
   }
 
-  static e2e::TerminalOptions options(const Simulatore& ecu) {
+  static e2e::TerminalOptions options(e2e::EcuSimChild& ecu) {
     e2e::TerminalOptions options;
     options.child.program = ZEL_CONFIGURATOR;
-    options.child.environment = {{"ZEL_COM1", ecu.terminale()}, {"ZEL_COM2", ""}};
+    options.child.environment = {{"ZEL_COM1", ecu.pty_path()}, {"ZEL_COM2", ""}};
     return options;
   }
 
@@ -44,7 +44,7 @@ class ConfiguratorOnATerminal : public testing::Test {
     return term_.wait_until([&] { return term_.dump() == menu_; }, 5s);
   }
 
-  Simulatore ecu_{ZEL_ECU_SIM, {"--paced"}};
+  e2e::EcuSimChild ecu_{ZEL_ECU_SIM, {"--paced"}};
   e2e::TerminalSession term_{options(ecu_)};
   std::string menu_;  // the main menu as the terminal first showed it
 };
