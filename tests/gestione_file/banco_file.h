@@ -31,6 +31,7 @@ class BancoFile : public DriveTest {
     return rig;
   }
   harness::Rig& rig() { return *rig_; }
+  const harness::Rig& rig() const { return *rig_; }
 
   // Configuration files F000.ZEL, F001.ZEL, ... in the start directory (host names in lower
   // case, which DOS shows in upper case).
