@@ -65,3 +65,6 @@ constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;   // read-back of setting 14
 constexpr std::uint8_t DATO_BLOCCO_INIZIO = 162;
 constexpr std::uint8_t DATO_BLOCCO_FINE = 220;
 constexpr int DATO_BLOCCO_LUNGHEZZA = DATO_BLOCCO_FINE - DATO_BLOCCO_INIZIO + 1;
+// The default position in use, which the ECU learns: a configuration file carries it, but a
+// load never writes it back.
+constexpr std::uint8_t DATO_POSIZIONE_DEFAULT = 168;

@@ -1,6 +1,8 @@
 #include "configurator/azzeramento.h"
 
+#include "configurator/cerca_file.h"
 #include "configurator/immissione.h"
+#include "configurator/inserisci_nome.h"
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
 #include "configurator/tabella_settaggi.h"
@@ -14,4 +16,6 @@ void AzzeraConfiguratore() {
   AzzeraImmissione();
   AzzeraVisualizzazione();
   AzzeraTabellaSettaggi();
+  AzzeraNome();
+  AzzeraCercaFile();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "configurator/tasti.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 
@@ -67,7 +68,11 @@ void MessaggioErrore(const char* s) {
   ConsumaTasto();
 }
 
-void ConsumaTasto() {
+int LeggiTasto() {
   // An extended key comes as 0 and its scan code: both belong to the one key.
-  if (getch() == 0) getch();
+  int tasto = getch();
+  if (tasto == TASTO_ESTESO) getch();
+  return tasto;
 }
+
+void ConsumaTasto() { LeggiTasto(); }

@@ -155,8 +155,7 @@ TEST(Forma, LetteraliDeiFileComuni) {
   EXPECT_EQ(std::string(comuni.separatore), "\\");
   EXPECT_STREQ(comuni.estensione, ".zel");
   EXPECT_STREQ(comuni.tutti_i_file, "*.*");
-  EXPECT_STREQ(comuni.modo_scrittura, "w+b");
-  EXPECT_STREQ(comuni.modo_lettura, "r+b");
+  EXPECT_STREQ(comuni.modo_lettura, "rb");
   const char* margini[] = {"50%", "25%", "12%", "6%", "3%", "1.5%"};
   for (int i = 0; i < 6; ++i) EXPECT_STREQ(comuni.tipo_decelerata[i], margini[i]);
 }

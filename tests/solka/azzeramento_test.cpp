@@ -6,8 +6,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "configurator/cerca_file.h"
 #include "configurator/immissione.h"
 #include "configurator/impostazioni_build.h"
+#include "configurator/inserisci_nome.h"
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
 #include "configurator/tabella_settaggi.h"
@@ -32,6 +34,15 @@ void Sporca() {
   std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{8});
   std::fill(std::begin(attive), std::end(attive), comuni.non_attivo.s);
   mintpslocked = 1;
+  std::strcpy(nome, "PROVA.zel");
+  std::strcpy(file_name, "ALTRO.ZEL");
+  std::strcpy(file_buffer[299], "F.ZEL");
+  std::strcpy(dir_buffer[14], "SUB");
+  std::strcpy(directory, "C:\\ZEL");
+  num_file = 3;
+  num_dir = 2;
+  view_num = 71;
+  max_col = 3;
 }
 
 TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
@@ -55,6 +66,15 @@ TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
   EXPECT_TRUE(std::all_of(std::begin(buffer_dati), std::end(buffer_dati), zero));
   EXPECT_TRUE(std::all_of(std::begin(attive), std::end(attive), [](const char* t) { return t == nullptr; }));
   EXPECT_EQ(mintpslocked, 0);
+  EXPECT_STREQ(nome, "");
+  EXPECT_STREQ(file_name, "");
+  EXPECT_STREQ(file_buffer[299], "");
+  EXPECT_STREQ(dir_buffer[14], "");
+  EXPECT_STREQ(directory, "");
+  EXPECT_EQ(num_file, 0);
+  EXPECT_EQ(num_dir, 0);
+  EXPECT_EQ(view_num, 0);
+  EXPECT_EQ(max_col, 0);
 }
 
 TEST(Azzeramento, TheTestsChoiceOfLayoutHoldsOverTheBuildsValue) {

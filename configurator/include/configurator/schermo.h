@@ -21,5 +21,8 @@ void CreaRettangolo(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int1
 // key is read and thrown away.
 void MessaggioErrore(const char* s);
 
+// Reads one key: its code, or TASTO_ESTESO for an extended key, whose scan code is read too
+// and dropped, so that it never reaches the screen as a key of its own.
+int LeggiTasto();
 // Reads one key and throws it away; an extended key is read whole (0 and its scan code).
 void ConsumaTasto();

@@ -86,8 +86,8 @@
 //   esc_per_uscire_file       file-management exit hint, column 10 row 23
 //   richiesta_nome_file       name prompt of a save
 //   file_esistente            overwrite question
-//   file_accesso_negato       the file cannot be created
-//   file_inaccessibile        the chosen file is missing at load time
+//   file_accesso_negato       the file cannot be created or written (a save)
+//   file_inaccessibile        the chosen file is missing or cannot be read (a load)
 //   conferma_cancellazione_file  delete question
 //   cancellazione_impossibile deletion failed
 //   titolo_lista_file         browser title, followed by the directory
@@ -227,15 +227,15 @@ struct TestiComuni {
   Testo tipo_decelerata[6];  // cut-off deceleration margins, "50%" to "1.5%"
 
   // Files.
-  Testo estensione;          // ".zel"
-  Testo tutti_i_file;        // "*.*"
-  Testo drive_a;             // "a:"
-  Testo directory_corrente;  // "."
-  Testo directory_madre;     // ".."
-  Testo separatore;          // "\"
-  Testo modo_scrittura;      // "w+b"
-  Testo modo_lettura;        // "r+b"
-  Testo fine_file;           // "\n\n": the two bytes after a saved settings block
+  Testo estensione;           // ".zel"
+  Testo tutti_i_file;         // "*.*"
+  Testo drive_a;              // "a:"
+  Testo directory_corrente;   // "."
+  Testo directory_madre;      // ".."
+  Testo separatore;           // "\"
+  Testo modo_lettura;         // "rb": a load opens its file for reading only
+  Testo percorso_accorciato;  // "...": the steps left out of a directory too long to show
+  Testo fine_file;            // "\n\n": the two bytes after a saved settings block
 };
 
 inline constexpr TestiComuni comuni = {
@@ -271,8 +271,8 @@ inline constexpr TestiComuni comuni = {
     .directory_corrente = ".",
     .directory_madre = "..",
     .separatore = "\\",
-    .modo_scrittura = "w+b",
-    .modo_lettura = "r+b",
+    .modo_lettura = "rb",
+    .percorso_accorciato = "...",
     .fine_file = "\n\n",
 };
 

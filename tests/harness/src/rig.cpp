@@ -21,10 +21,11 @@ void reset_configurator(const Options& options) {
   testi = options.language != nullptr ? options.language : &catalogo_it;
 }
 
-ecusim::EcuConfig ecu_config(std::uint8_t code) {
+ecusim::EcuConfig ecu_config(std::uint8_t code, const ecusim::FaultPlan& faults) {
   ecusim::EcuConfig config;
   config.customer_code = code;
   config.own_code = CodiceCliente();
+  config.faults = faults;
   return config;
 }
 }  // namespace
@@ -51,7 +52,7 @@ Rig::Rig(const Options& options) : clock_(options.day_start), use_clock_(clock_)
         machine_->attach(index, *scripted_[index]);
         break;
       case Wiring::kEcuModel:
-        models_[index] = std::make_unique<ecusim::InProcessEcu>(ecu_config(code));
+        models_[index] = std::make_unique<ecusim::InProcessEcu>(ecu_config(code, options.ecu_faults));
         machine_->attach(index, *models_[index]);
         break;
     }

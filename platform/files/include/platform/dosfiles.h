@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,13 @@ Error create_new_file(std::string_view path);
 // text modes (no 'b') write each "\n" as "\r\n" and read "\r\n" as "\n" up to a Ctrl-Z, as DOS
 // text files are, and cannot seek. Null on failure, with the reason in `error` when given.
 std::FILE* open_file(std::string_view path, std::string_view mode, Error* error = nullptr);
+// Makes `bytes` the whole content of the file `path`, never leaving a half-written file under
+// that name: the bytes go to a new host file in the same directory (under a name no DOS path
+// reaches), are flushed to the disk, and only then does it take the place of the old file, in
+// one step, keeping the old file's permissions. On any failure the old file (or the absence of
+// one) is left exactly as it was and the new file is removed. Refused like an open for writing:
+// access_denied for a read-only file or a directory, not_found when the directory is missing.
+Error replace_file(std::string_view path, std::span<const std::uint8_t> bytes);
 // Deletes a file: not_found when missing, access_denied for a directory or a read-only file.
 Error delete_file(std::string_view path);
 // True when the path names an existing file or directory.

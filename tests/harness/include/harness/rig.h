@@ -58,6 +58,8 @@ struct Options {
   // The customer code the ECU (model or scripted) identifies itself with; nullopt: the
   // build's own code.
   std::optional<std::uint8_t> ecu_code;
+  // The faults the ECU model makes (its requests counted from the handshake's, 1).
+  ecusim::FaultPlan ecu_faults;
   // nullopt: the build's values.
   std::optional<std::uint8_t> ridotto;
   std::optional<std::uint8_t> con_directory;

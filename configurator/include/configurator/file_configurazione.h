@@ -1,0 +1,30 @@
+#pragma once
+// A configuration file: the ECU's data bytes 162 to 220 in address order, then two line
+// feeds. The same in every language build.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cost.h"
+#include "messages/catalogo.h"
+
+inline constexpr std::size_t LUNGHEZZA_FILE_CONFIGURAZIONE =
+    DATO_BLOCCO_LUNGHEZZA + std::char_traits<char>::length(comuni.fine_file.s);
+
+// Results of RiempiFile and LeggiFile.
+inline constexpr std::int16_t FILE_RIUSCITO = 0;
+// A transaction failed: its time-out screen has been shown, or a key waits for the caller.
+inline constexpr std::int16_t FILE_ERRORE_CENTRALINA = 1;
+// The file could not be written (a save) or read whole (a load).
+inline constexpr std::int16_t FILE_ERRORE_DISCO = 2;
+
+// Reads the block from the ECU and makes it the content of the file named in `nome`. The
+// file is replaced only once the whole block has been read and written: on a failure the
+// file stays as it was.
+std::int16_t RiempiFile();
+
+// Sends the file chosen in the browser to the ECU: command 12 with 1, every byte but the
+// default position's at its address in ascending order, command 13, command 12 with 0. The
+// file is read whole first, so that a file too short or unreadable sends nothing; a failed
+// transaction ends the load at once.
+std::int16_t LeggiFile();

@@ -1,0 +1,399 @@
+// The file-management screen against the ECU model: its menu, the save, load and delete
+// dialogues, the file they write and the frames they send, and every way they fail.
+#include "configurator/gestione_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "banco_file.h"
+#include "configurator/tasti.h"
+#include "ecusim/memory.h"
+#include "messages/catalogo.h"
+
+namespace {
+
+using ecusim::Request;
+
+constexpr int kPrimo = 162, kUltimo = 220, kDefault = 168;
+// Bytes the simulated engine rewrites as it runs: the learnt default position and the
+// full-power threshold in use.
+const std::set<int> kDelMotore = {kDefault, 197};
+
+std::string Blocco(const std::function<std::uint8_t(int)>& byte) {
+  std::string testo;
+  for (int a = kPrimo; a <= kUltimo; ++a) testo += static_cast<char>(byte(a));
+  return testo;
+}
+
+// A file's content: byte n for address 162 + n, then two line feeds.
+std::string FileDi(const std::function<std::uint8_t(int)>& byte) { return Blocco(byte) + "\n\n"; }
+
+std::uint8_t Schema(int a) { return static_cast<std::uint8_t>(a * 7 + 3); }
+
+// The requests of a whole load: 12 with 1, each address but the default position's with its
+// byte, 13, 12 with 0.
+std::vector<Request> Carica(const std::function<std::uint8_t(int)>& byte) {
+  std::vector<Request> r = {{12, {1}}};
+  for (int a = kPrimo; a <= kUltimo; ++a)
+    if (a != kDefault) r.push_back({8, {static_cast<std::uint8_t>(a), byte(a)}});
+  r.push_back({13, {}});
+  r.push_back({12, {0}});
+  return r;
+}
+
+bool Uguali(const Request& a, const Request& b) { return a.opcode == b.opcode && a.args == b.args; }
+
+class Gestione : public BancoFile {
+ protected:
+  // Connected, with the ECU's block set to a pattern no factory memory has.
+  harness::Rig& Pronto(harness::Options o = {}) {
+    harness::Rig& r = Collegato(o);
+    for (int a = kPrimo; a <= kUltimo; ++a) r.ecu().memory().set_data(a, Schema(a));
+    return r;
+  }
+
+  // The ECU silent from the `n`-th request after the connection on (counted from 1).
+  harness::Options SilenteDalla(int n, harness::Options o = {}) {
+    Rig(o).connect();
+    std::size_t connessione = rig().ecu().requests().size();
+    std::set<std::uint64_t> da;
+    for (std::uint64_t i = 0; i < 1000; ++i) da.insert(connessione + n + i);
+    o.ecu_faults.rules.push_back({ecusim::FaultKind::kSilent, 0.0, da, 0});
+    return o;
+  }
+
+  // Schedules `codice` well after every key before it, when the ECU work those keys started
+  // is over: a key that waits while a transaction runs makes it fail. The keys typed on the
+  // script it returns follow at once.
+  platform::KeyScript& Poi(int codice) {
+    momento_ = std::max(momento_, rig().now()) + kPausa;
+    return rig().keys().at(momento_, codice);
+  }
+
+  // Runs the screen to its end; the script must end exactly with it.
+  void Esegui() {
+    EXPECT_FALSE(rig().run(GestioneFile));
+    EXPECT_TRUE(rig().keys().empty()) << rig().keys().size() << " keys left";
+  }
+  // Runs the screen until it waits for a key the script does not hold: the screen then.
+  void FinoAlTasto() { EXPECT_THROW(rig().run(GestioneFile), platform::KeysExhausted); }
+
+  // The file-management menu is on screen, in the rig's language.
+  bool Menu() const {
+    auto mostra = [&](int x, int y, const char* testo) {
+      return rig().text_at(x, y, static_cast<int>(std::strlen(testo))) == testo;
+    };
+    return mostra(34, 3, testi->menu_gen[3]) && mostra(10, 10, testi->menu_file[0]) &&
+           mostra(10, 12, testi->menu_file[1]);
+  }
+
+  std::vector<Request> Richieste(std::uint8_t opcode) {
+    std::vector<Request> scelte;
+    for (const Request& r : rig().ecu().requests())
+      if (r.opcode == opcode) scelte.push_back(r);
+    return scelte;
+  }
+
+ private:
+  static constexpr platform::Micros kPausa = 10'000'000;
+  platform::Micros momento_ = 0;
+
+ protected:
+  // The bytes the ECU sent back for each data read, in order.
+  std::string Letti() {
+    std::string letti;
+    for (const auto& x : rig().ecu().exchanges())
+      if (x.request.opcode == 7 && !x.faults.any()) letti += static_cast<char>(x.reply.at(1));
+    return letti;
+  }
+  std::vector<int> IndirizziLetti() {
+    std::vector<int> a;
+    for (const Request& r : Richieste(7)) a.push_back(r.args.at(0));
+    return a;
+  }
+  std::set<std::string> NomiHost() const {
+    std::set<std::string> nomi;
+    for (const auto& e : fs::directory_iterator(work())) nomi.insert(e.path().filename().string());
+    return nomi;
+  }
+};
+
+TEST_F(Gestione, TheMenuShowsItsItemsAndRefusesOtherKeys) {
+  Rig();
+  // Alt+N sends the scan code of '1': it is refused, not taken for the save.
+  rig().keys().press('x').extended(49).extended(59).press(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+  EXPECT_EQ(rig().attr(34, 3), 0x0C);
+  EXPECT_EQ(rig().text_at(10, 12, 32), "2. CARICA CONFIGURAZIONE DA FILE");
+  EXPECT_EQ(rig().attr(10, 12), 0x0F);
+  EXPECT_EQ(rig().text_at(10, 23, 16), "<ESC> per uscire");
+  EXPECT_EQ(rig().attr(10, 23), 0x0C);
+  EXPECT_EQ(Toni(), (std::vector<unsigned>{4 * 'x' + 10, 4 * 49 + 10, 4 * 59 + 10}));
+}
+
+TEST_F(Gestione, ASaveWritesTheEcusBlockInAddressOrderAndTwoLineFeeds) {
+  Pronto();
+  rig().keys().type("1Prova\r");
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+  std::vector<int> attesi;
+  for (int a = kPrimo; a <= kUltimo; ++a) attesi.push_back(a);
+  EXPECT_EQ(IndirizziLetti(), attesi);
+  EXPECT_EQ(rig().ecu().requests().size(), attesi.size());
+
+  ASSERT_EQ(NomiHost(), std::set<std::string>{"Prova.zel"});
+  const std::string file = read_host(work() / "Prova.zel");
+  ASSERT_EQ(file.size(), 61u);
+  EXPECT_EQ(file, Letti() + "\n\n");
+  for (int a = kPrimo; a <= kUltimo; ++a)
+    if (!kDelMotore.contains(a)) {
+      EXPECT_EQ(static_cast<std::uint8_t>(file[a - kPrimo]), Schema(a)) << a;
+    }
+  EXPECT_TRUE(rig().tones().empty());
+}
+
+TEST_F(Gestione, ANameInUseIsOverwrittenOnYesAndAskedAgainOnNo) {
+  write_host(work() / "PROVA.ZEL", "old");
+  Pronto();
+  rig().keys().type("1prova\r");
+  FinoAlTasto();
+  EXPECT_EQ(rig().text_at(10, 12, 46), "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]");
+
+  // Other keys are ignored without a tone; 'N' asks for a name again, with an empty field.
+  rig().keys().type("1prova\rx").extended(SCAN_FRECCIA_SU).press('N');
+  FinoAlTasto();
+  EXPECT_EQ(rig().text_at(10, 12, 28), "INSERISCI IL NOME DEL FILE: ");
+  EXPECT_EQ(rig().text_at(38, 12, 41), std::string(41, ' '));
+  EXPECT_TRUE(rig().tones().empty());
+  EXPECT_EQ(read_host(work() / "PROVA.ZEL"), "old");
+  EXPECT_TRUE(Richieste(7).empty());
+
+  rig().keys().type("1prova\rY");
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(read_host(work() / "PROVA.ZEL"), Letti() + "\n\n");
+  EXPECT_EQ(NomiHost(), std::set<std::string>{"PROVA.ZEL"});
+}
+
+TEST_F(Gestione, LeavingTheNameEntryCreatesNothing) {
+  Pronto();
+  rig().keys().type("1\r1ab").press(TASTO_ESC).press(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+  EXPECT_TRUE(NomiHost().empty());
+  EXPECT_TRUE(rig().ecu().requests().empty());
+}
+
+TEST_F(Gestione, ASaveWhoseReadsFailLeavesEveryFileAsItWas) {
+  const std::string vecchio = FileDi([](int a) { return static_cast<std::uint8_t>(a); });
+  write_host(work() / "VECCHIO.ZEL", vecchio);
+  // The 30th read meets a silent ECU: the time-out screen takes the key 'x', then the menu is
+  // back, for a new name and for the name in use alike.
+  Collegato(SilenteDalla(30));
+  rig().keys().type("1nuovo\r");
+  Poi('x').type("1vecchio\ry");
+  Poi('x');
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+  EXPECT_TRUE(rig().tones().empty());
+  EXPECT_EQ(read_host(work() / "VECCHIO.ZEL"), vecchio);
+  EXPECT_EQ(NomiHost(), std::set<std::string>{"VECCHIO.ZEL"});
+  std::vector<int> letti = IndirizziLetti();
+  ASSERT_FALSE(letti.empty());
+  EXPECT_EQ(*std::max_element(letti.begin(), letti.end()), kPrimo + 29);
+}
+
+TEST_F(Gestione, AKeyPressedDuringASaveEndsItAndReachesTheMenu) {
+  Pronto();
+  rig().keys().type("1prova\r").at(rig().now() + 300'000, 'x').press(TASTO_ESC);
+  Esegui();
+  std::size_t letti = IndirizziLetti().size();
+  EXPECT_GT(letti, 1u);
+  EXPECT_LT(letti, 59u);
+  EXPECT_TRUE(NomiHost().empty());
+  EXPECT_EQ(Toni(), std::vector<unsigned>{4 * 'x' + 10});
+  EXPECT_TRUE(Menu());
+}
+
+struct Lingua {
+  const Catalogo* catalogo;
+  const char* salva;   // a save that cannot create or write its file
+  const char* carica;  // a load whose file is missing or unreadable
+};
+const Lingua kLingue[] = {
+    {&catalogo_it, "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO", "IMPOSSIBILE ACCEDERE AL FILE"},
+    {&catalogo_in, "IMPOSSIBLE TO WRITE FILE", "IMPOSSIBLE TO READ FILE"},
+    {&catalogo_pl, "NIEMOZLIWY ZAPIS KARTOTEKI", "NIEMOZLIWY ODCZYT KARTOTEKI"},
+};
+
+TEST_F(Gestione, AFileThatCannotBeMadeIsReportedAndEscOnTheMessageClosesTheScreen) {
+  fs::create_directory(work() / "CARTELLA.ZEL");
+  write_host(work() / "bloccato.zel", "keep");
+  fs::permissions(work() / "bloccato.zel", fs::perms::owner_read);
+  for (const Lingua& l : kLingue) {
+    SCOPED_TRACE(l.salva);
+    harness::Options o;
+    o.language = l.catalogo;
+    Pronto(o);
+    // A directory of that name; then a read-only file, after the answer 'y'.
+    rig().keys().type("1cartella\r");
+    FinoAlTasto();
+    EXPECT_EQ(rig().text_at(10, 12, static_cast<int>(std::strlen(l.salva))), l.salva);
+    rig().keys().type("1cartella\rx1bloccato\ry");
+    FinoAlTasto();
+    EXPECT_EQ(rig().text_at(10, 12, static_cast<int>(std::strlen(l.salva))), l.salva);
+    rig().keys().type("1bloccato\ry");
+    Poi(TASTO_ESC);
+    Esegui();
+    EXPECT_FALSE(Menu());
+    EXPECT_EQ(read_host(work() / "bloccato.zel"), "keep");
+    EXPECT_EQ(NomiHost(), (std::set<std::string>{"CARTELLA.ZEL", "bloccato.zel"}));
+  }
+}
+
+TEST_F(Gestione, ALoadSendsTheFileBetweenTheGroupCommandsAndLeavesTheDefaultPositionAlone) {
+  const std::string file = FileDi([](int a) { return static_cast<std::uint8_t>(255 - a); });
+  write_host(work() / "carica.zel", file);
+  fs::permissions(work() / "carica.zel", fs::perms::owner_read);  // a write-protected disk loads too
+  Pronto();
+  rig().ecu().memory().set_setting(ecusim::setting::kFixedDefault, 90);  // the ECU holds 168 still
+  ASSERT_EQ(rig().ecu().memory().data(kDefault), 90);
+  rig().keys().type("2\r");
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+
+  const std::vector<Request> attese = Carica([](int a) { return static_cast<std::uint8_t>(255 - a); });
+  const auto& fatte = rig().ecu().requests();
+  ASSERT_EQ(fatte.size(), attese.size());
+  for (std::size_t i = 0; i < fatte.size(); ++i) EXPECT_TRUE(Uguali(fatte[i], attese[i])) << i;
+  for (int a = kPrimo; a <= kUltimo; ++a)
+    if (a != kDefault) {
+      EXPECT_EQ(rig().ecu().memory().data(a), 255 - a) << a;
+    }
+  EXPECT_EQ(rig().ecu().memory().data(kDefault), 90);
+  EXPECT_FALSE(rig().ecu().model().group_open());
+}
+
+TEST_F(Gestione, ALoadReadsTheFirst59BytesOnlyAndRefusesAShorterFile) {
+  const std::string blocco = Blocco(Schema);
+  struct Caso {
+    std::string contenuto;
+    bool caricato;
+  };
+  const Caso casi[] = {
+      {blocco, true}, {blocco + "\n\nanything", true}, {blocco.substr(0, 58), false}, {"", false}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.contenuto.size());
+    write_host(work() / "x.zel", c.contenuto);
+    Collegato();
+    rig().keys().type("2\r");
+    if (c.caricato) {
+      Poi(TASTO_ESC);
+      Esegui();
+      EXPECT_EQ(rig().ecu().memory().data(kUltimo), Schema(kUltimo));
+      EXPECT_EQ(rig().ecu().requests().size(), 61u);
+    } else {
+      FinoAlTasto();
+      EXPECT_EQ(rig().text_at(26, 12, 28), "IMPOSSIBILE ACCEDERE AL FILE");
+      EXPECT_TRUE(rig().ecu().requests().empty());
+    }
+  }
+}
+
+TEST_F(Gestione, ALoadThatFailsHalfWaySendsNothingMore) {
+  write_host(work() / "carica.zel", FileDi(Schema));
+  const std::vector<Request> carica = Carica(Schema);
+  // The ECU falls silent at the load's n-th request: 12 with 1, a write, 13, 12 with 0.
+  for (int n : {1, 2, 11, 59, 60, 61}) {
+    SCOPED_TRACE(n);
+    Collegato(SilenteDalla(n));
+    rig().keys().type("2\r");
+    Poi('x');  // dismisses the time-out screen
+    Poi(TASTO_ESC);
+    Esegui();
+    EXPECT_TRUE(Menu());
+    // The load's first n requests, the n-th asked again until the time-out, nothing after.
+    std::vector<Request> ricevute;
+    std::size_t ripetute = 0;
+    for (const Request& r : rig().ecu().requests()) {
+      if (!ricevute.empty() && Uguali(ricevute.back(), r)) {
+        ++ripetute;
+        continue;
+      }
+      ricevute.push_back(r);
+    }
+    ASSERT_EQ(ricevute.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(Uguali(ricevute[i], carica[i])) << i;
+    EXPECT_EQ(ripetute, 20u);
+  }
+}
+
+TEST_F(Gestione, AChosenFileThatIsNotThereIsReported) {
+  for (const Lingua& l : kLingue) {
+    SCOPED_TRACE(l.carica);
+    harness::Options o;
+    o.language = l.catalogo;
+    Collegato(o);
+    // The empty list's only choice names no file; a key other than ESC shows the menu again.
+    rig().keys().type("2\r");
+    FinoAlTasto();
+    const int n = static_cast<int>(std::strlen(l.carica));
+    EXPECT_EQ(rig().text_at(40 - n / 2, 12, n), l.carica);
+    rig().keys().type("2\rx").press(TASTO_ESC);
+    Esegui();
+    EXPECT_TRUE(Menu());
+    EXPECT_TRUE(rig().ecu().requests().empty());
+    rig().keys().type("2\r").press(TASTO_ESC);  // ESC on the message closes the screen
+    Esegui();
+    EXPECT_EQ(rig().text_at(40 - n / 2, 12, n), l.carica);
+  }
+}
+
+TEST_F(Gestione, DelAsksAndDeletesTheFileUnderTheCursor) {
+  write_host(work() / "a.zel", "");
+  write_host(work() / "b.zel", "");
+  write_host(work() / "c.zel", "");
+  fs::permissions(work() / "c.zel", fs::perms::owner_read);
+  Rig();
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC);
+  FinoAlTasto();
+  EXPECT_EQ(rig().text_at(18, 12, 45), "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]");
+
+  // 'n' keeps it; other keys are ignored; 'Y' deletes it.
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).press('n');
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).type("qY");
+  rig().keys().press(TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Menu());
+  EXPECT_TRUE(rig().tones().empty());
+  EXPECT_EQ(NomiHost(), (std::set<std::string>{"a.zel", "c.zel"}));
+
+  // A read-only file stays, with the message; ESC on it closes the screen.
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).press('y').press(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(rig().text_at(25, 12, 30), "IMPOSSIBILE CANCELLARE IL FILE");
+  EXPECT_EQ(NomiHost(), (std::set<std::string>{"a.zel", "c.zel"}));
+}
+
+TEST_F(Gestione, OnDriveATheFileLoadedAndDeletedIsTheOneListedInTheRoot) {
+  write_host(a() / "conf.zel", FileDi(Schema));
+  write_host(a() / "sub" / "conf.zel", FileDi([](int) { return std::uint8_t{0}; }));
+  start_in(a() / "sub");
+  Collegato();
+  rig().keys().type("2\r");
+  Poi('2').extended(SCAN_CANC).press('y').press(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(rig().ecu().memory().data(kUltimo), Schema(kUltimo));
+  EXPECT_FALSE(fs::exists(a() / "conf.zel"));
+  EXPECT_TRUE(fs::exists(a() / "sub" / "conf.zel"));
+}
+
+}  // namespace
