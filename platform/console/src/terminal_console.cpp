@@ -211,8 +211,6 @@ class TerminalConsole final : public ConsoleBackend {
   }
 
  private:
-  static constexpr int kNoPair = -1;
-
   bool too_small() const {
     return getmaxy(stdscr) < TextScreen::kRows || getmaxx(stdscr) < TextScreen::kColumns;
   }

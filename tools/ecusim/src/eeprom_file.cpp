@@ -57,8 +57,17 @@ class Parser {
       std::string_view word = rest.substr(0, end);
       unsigned value = 0;
       auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+#if defined(__GNUC__) && !defined(__clang__)
+      // GCC 12 at -O2 and above sees the literal + temporary std::string below copy onto
+      // itself and reports -Wrestrict (GCC bug 105329); the concatenation is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
       if (ec != std::errc{} || p != word.data() + word.size() || word.size() > 2)
         fail("'" + std::string(word) + "' in " + std::string(what) + " is not a hex byte");
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
       if (got == count) fail("more than " + std::to_string(count) + " bytes in " + std::string(what));
       out[got++] = static_cast<std::uint8_t>(value);
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
@@ -139,7 +148,16 @@ MemoryImage load_eeprom(const std::filesystem::path& path) {
 void save_eeprom(const std::filesystem::path& path, const MemoryImage& image) {
   const std::string text = format_eeprom(image);
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+#if defined(__GNUC__) && !defined(__clang__)
+  // GCC 12 at -O2 and above sees the literal + temporary std::string below copy onto
+  // itself and reports -Wrestrict (GCC bug 105329); the concatenation is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
