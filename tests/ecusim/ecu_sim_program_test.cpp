@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint8_t kOwnCode = ECU_SIM_OWN_CODE;
+constexpr std::uint8_t kUniversalCode = ECU_SIM_UNIVERSAL_CODE;
+
 // Reads what a descriptor delivers until `count` bytes or `timeout` has passed.
 std::string read_some(int fd, std::size_t count, std::chrono::milliseconds timeout) {
   std::string out;
@@ -153,7 +156,7 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
     Bytes reply;
   } exchanges[] = {
       {{10, 10}, {130}},
-      {{1, 1}, {0x5A, 0x5A}},
+      {{1, 1}, {kOwnCode, kOwnCode}},
       {{4, 4, 8}, {130, 0, 130}},
       {{8, 204, 20, 232}, {130, 130}},
       {{7, 204, 211}, {130, 20, 150}},
@@ -170,7 +173,7 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
   }
   // The client went away and comes back: the line still works.
   Client again(path);
-  EXPECT_EQ(again.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
+  EXPECT_EQ(again.ask({1, 1}, 2), (Bytes{kOwnCode, kOwnCode}));
   sim.stop();
   EXPECT_EQ(sim.wait(), 0);
 }
@@ -226,7 +229,7 @@ TEST(EcuSimProgram, UniversalIdentityAndTrace) {
   {
     Simulator sim({"--customer", "universal", "--trace-file", trace.string()});
     Client pc(sim.slave_path());
-    EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0xE7, 0xE7}));
+    EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{kUniversalCode, kUniversalCode}));
     EXPECT_EQ(pc.ask({11, 11}, 9).size(), 9u);
     EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 0, 130}));
     sim.stop();

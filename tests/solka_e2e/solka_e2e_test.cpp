@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "configurator/impostazioni_build.h"
 #include "e2e/terminal_session.h"
+#include "harness/foreign_code.h"
 
 using namespace e2e;
 
@@ -101,6 +103,15 @@ struct TempDir {
   ~TempDir() { std::filesystem::remove_all(path); }
 };
 
+// The main menu's items as this build shows them: the reduced menu of three, or the full one
+// of four with the software configuration.
+std::vector<std::string> main_menu_items() {
+  if (impostazioni_build::ridotto != 0)
+    return {" 1. PARAMETERS SHOW", " 2. CONFIGURATION MENU", " 3. FILE MANAGEMENT"};
+  return {" 1. PARAMETERS SHOW", " 2. CONFIGURATION MENU", " 3. SOFTWARE CONFIGURATION MENU",
+          " 4. FILE MANAGEMENT"};
+}
+
 void expect_terminal_given_back(TerminalSession& term) {
   EXPECT_FALSE(term.alternate_screen());
   EXPECT_TRUE(term.cursor_visible());
@@ -118,9 +129,13 @@ TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
   ASSERT_TRUE(term.wait_for_text("SELF-LEARNING FEEDBACK Z.E.L.")) << term.dump();
   ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
   EXPECT_EQ(term.find("SELF-LEARNING FEEDBACK Z.E.L."), (Position{26, 3}));
-  EXPECT_EQ(term.text_at(10, 8, 19), " 1. PARAMETERS SHOW");
-  EXPECT_EQ(term.text_at(10, 12, 19), " 3. FILE MANAGEMENT");
-  EXPECT_EQ(term.text_at(2, 14, 20), std::string(20, ' '));
+  const std::vector<std::string> items = main_menu_items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(term.text_at(10, 8 + 2 * static_cast<int>(i), static_cast<int>(items[i].size())), items[i]);
+  }
+  if (items.size() < 4) {
+    EXPECT_EQ(term.text_at(2, 14, 20), std::string(20, ' '));
+  }
   EXPECT_EQ(term.cell(26, 3).foreground, 9);  // light red: DOS 12
   EXPECT_FALSE(term.cursor_visible());
 
@@ -135,7 +150,7 @@ TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
 }
 
 TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
-  Simulator ecu({"--customer", "0x33"});
+  Simulator ecu({"--customer", std::to_string(harness::foreign_customer_code())});
   ASSERT_FALSE(ecu.pty().empty());
   TerminalSession term(configurator(ecu.pty()));
   ASSERT_TRUE(term.wait_for_text("CONNECTION ERROR !")) << term.dump();
