@@ -154,6 +154,8 @@ TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
   ASSERT_FALSE(ecu.pty().empty());
   TerminalSession term(configurator(ecu.pty()));
   ASSERT_TRUE(term.wait_for_text("CONNECTION ERROR !")) << term.dump();
+  // The two lines may reach the terminal in separate writes: wait for the second too.
+  ASSERT_TRUE(term.wait_for_text("Press any key to continue")) << term.dump();
   EXPECT_EQ(term.find("CONNECTION ERROR !"), (Position{12, 12}));
   EXPECT_EQ(term.find("Press any key to continue"), (Position{12, 14}));
   term.type(" ");
