@@ -21,8 +21,8 @@ struct ProgramEnded : std::runtime_error {
   explicit ProgramEnded(int s) : std::runtime_error("program ended"), status(s) {}
   int status;
 };
-using Ending = void (*)(int status);  // must not return
-void set_ending(Ending ending);       // nullptr: std::exit
-void throw_program_ended(int status); // an Ending for tests
+using Ending = void (*)(int status);   // must not return
+void set_ending(Ending ending);        // nullptr: std::exit
+void throw_program_ended(int status);  // an Ending for tests
 
 }  // namespace platform
