@@ -24,6 +24,9 @@ using e2e::ChildEnd;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint8_t kOwnCode = ECU_SIM_OWN_CODE;
+constexpr std::uint8_t kUniversalCode = ECU_SIM_UNIVERSAL_CODE;
+
 // Reads what a descriptor delivers until `count` bytes or `timeout` has passed.
 std::string read_some(int fd, std::size_t count, std::chrono::milliseconds timeout) {
   std::string out;
@@ -88,7 +91,7 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
     Bytes reply;
   } exchanges[] = {
       {{10, 10}, {130}},
-      {{1, 1}, {0x5A, 0x5A}},
+      {{1, 1}, {kOwnCode, kOwnCode}},
       {{4, 4, 8}, {130, 0, 130}},
       {{8, 204, 20, 232}, {130, 130}},
       {{7, 204, 211}, {130, 20, 150}},
@@ -105,7 +108,7 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
   }
   // The client went away and comes back: the line still works.
   Client again(path);
-  EXPECT_EQ(again.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
+  EXPECT_EQ(again.ask({1, 1}, 2), (Bytes{kOwnCode, kOwnCode}));
   EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
 }
 
@@ -167,7 +170,7 @@ TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
   }
   EXPECT_EQ(fs::read_symlink(link), first_pty) << "the first simulator keeps its link";
   Client pc(link.string());
-  EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0x5A, 0x5A}));
+  EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{kOwnCode, kOwnCode}));
 
   EXPECT_EQ(first.stop(SIGKILL), ChildEnd::killed(SIGKILL));
   ASSERT_TRUE(fs::is_symlink(link)) << "a killed simulator leaves its link";
@@ -201,7 +204,7 @@ TEST(EcuSimProgram, UniversalIdentityAndTrace) {
   {
     e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--customer", "universal", "--trace-file", trace.string()});
     Client pc(sim.pty_path());
-    EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{0xE7, 0xE7}));
+    EXPECT_EQ(pc.ask({1, 1}, 2), (Bytes{kUniversalCode, kUniversalCode}));
     EXPECT_EQ(pc.ask({11, 11}, 9).size(), 9u);
     EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 0, 130}));
     EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));

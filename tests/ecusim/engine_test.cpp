@@ -39,6 +39,7 @@ void write_setting(Ecu& ecu, std::uint8_t index, std::uint8_t value) {
 
 // The second cycle's idle, after the cold-sensor phase and a deceleration.
 constexpr double kIdleFrom = 31.0, kIdleTo = 36.0;
+constexpr Micros kIdleAt = static_cast<Micros>(kIdleFrom * 1e6);
 
 int actuator_swing(const std::vector<Sample>& s) {
   auto [lo, hi] = std::minmax_element(s.begin(), s.end(),
@@ -111,11 +112,11 @@ TEST(Engine, CutOffHoldsItsPositionUnlessSwitchedOff) {
 TEST(Engine, MinimumTpsIsLearntOrFixed) {
   Ecu learnt, fixed;
   write_setting(fixed, 21, 40);
-  EXPECT_EQ(learnt.live_values(kIdleFrom * 1e6).min_tps, 25);  // the closed-throttle reading
-  EXPECT_EQ(fixed.live_values(kIdleFrom * 1e6).min_tps, 40);
+  EXPECT_EQ(learnt.live_values(kIdleAt).min_tps, 25);  // the closed-throttle reading
+  EXPECT_EQ(fixed.live_values(kIdleAt).min_tps, 40);
   // A 5-0 V sensor reports the same minimum inverted.
   write_setting(learnt, 3, 1);
-  LiveValues v = learnt.live_values(kIdleFrom * 1e6 + 1000);
+  LiveValues v = learnt.live_values(kIdleAt + 1000);
   EXPECT_EQ(v.min_tps, 255 - 25);
   EXPECT_EQ(v.tps, 255 - 25);
 }
@@ -123,8 +124,7 @@ TEST(Engine, MinimumTpsIsLearntOrFixed) {
 TEST(Engine, IgnitionTypeScalesTheSpeedByte) {
   Ecu four, eight;
   write_setting(eight, 4, 3);
-  const Micros t = static_cast<Micros>(kIdleFrom * 1e6);
-  EXPECT_NEAR(eight.live_values(t).speed * 2, four.live_values(t).speed, 1);
+  EXPECT_NEAR(eight.live_values(kIdleAt).speed * 2, four.live_values(kIdleAt).speed, 1);
 }
 
 TEST(Engine, LearntDefaultPositionIsFlaggedAndFixedOneIsKept) {

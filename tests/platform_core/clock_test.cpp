@@ -1,8 +1,9 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/timing.h"
 
@@ -71,5 +72,5 @@ TEST(VirtualClock, DelayAdvancesTheActiveClock) {
 
 TEST(LineSettings, CharacterTimeCountsEveryBit) {
   EXPECT_EQ(platform::character_time({4800, 8, 'N', 1}), 2084);  // 10 bits, rounded up
-  EXPECT_EQ(platform::character_time({2400, 7, 'E', 2}), 4584);   // 11 bits
+  EXPECT_EQ(platform::character_time({2400, 7, 'E', 2}), 4584);  // 11 bits
 }

@@ -1,8 +1,8 @@
+#include "platform/program.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/program.h"
 
 TEST(Program, CleanupsRunLatestFirstOnceAndThenTheEnding) {
   std::vector<int> order;

@@ -6,6 +6,7 @@
 
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
+#include "harness/foreign_code.h"
 #include "harness/rig.h"
 #include "platform/console.h"
 
@@ -66,13 +67,14 @@ TEST_P(Refused, ShowsTheConnectionErrorDisconnectsAndEndsWithStatusOne) {
   EXPECT_GE(disconnections[0].first, 5'000 * kMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, Refused,
-                         ::testing::Values(Identification{"two_different_bytes", CodiceCliente(),
-                                                          CodiceUniversale()},
-                                           Identification{"own_then_other", CodiceCliente(),
-                                                          static_cast<std::uint8_t>(CodiceCliente() + 1)},
-                                           Identification{"another_code_twice", 0x33, 0x33}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Refused,
+    ::testing::Values(Identification{"two_different_bytes", CodiceCliente(), CodiceUniversale()},
+                      Identification{"own_then_other", CodiceCliente(),
+                                     static_cast<std::uint8_t>(CodiceCliente() + 1)},
+                      Identification{"another_code_twice", harness::foreign_customer_code(),
+                                     harness::foreign_customer_code()}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(Handshake, ASilentEcuEndsTheProgramAfterTwentyOneWaitsWithoutDisconnecting) {
   Rig rig(scripted_com1());

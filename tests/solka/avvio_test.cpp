@@ -4,6 +4,7 @@
 #include <string>
 
 #include "configurator/solka.h"
+#include "harness/foreign_code.h"
 #include "harness/rig.h"
 #include "platform/console.h"
 
@@ -39,7 +40,9 @@ TEST(StartUp, ConnectsDrawsTheMenuAndQuitsWithDisconnectionAndAClearScreen) {
 }
 
 TEST(StartUp, TheMenuIsOnScreenWithTheCursorHiddenWhileKeysAreAwaited) {
-  Rig rig;
+  Options options;
+  options.ridotto = 1;
+  Rig rig(options);
   // An empty key script makes the menu's first getch report the screen it waits on.
   try {
     solka_main();
@@ -64,7 +67,7 @@ TEST(StartUp, NoPortAnsweringEndsWithStatusOneAfterTheMessage) {
 
 TEST(StartUp, ARefusedIdentificationEndsWithStatusOne) {
   Options options;
-  options.ecu_code = 0x33;
+  options.ecu_code = harness::foreign_customer_code();
   Rig rig(options);
   rig.keys().at(3'000'000, 'x');
   EXPECT_EQ(rig.run([] { solka_main(); }), 1);

@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "configurator/impostazioni_build.h"
 #include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
+#include "harness/foreign_code.h"
 
 using namespace e2e;
 
@@ -62,6 +64,15 @@ struct TempDir {
   ~TempDir() { std::filesystem::remove_all(path); }
 };
 
+// The main menu's items as this build shows them: the reduced menu of three, or the full one
+// of four with the software configuration.
+std::vector<std::string> main_menu_items() {
+  if (impostazioni_build::ridotto != 0)
+    return {" 1. PARAMETERS SHOW", " 2. CONFIGURATION MENU", " 3. FILE MANAGEMENT"};
+  return {" 1. PARAMETERS SHOW", " 2. CONFIGURATION MENU", " 3. SOFTWARE CONFIGURATION MENU",
+          " 4. FILE MANAGEMENT"};
+}
+
 void expect_terminal_given_back(TerminalSession& term) {
   EXPECT_FALSE(term.alternate_screen());
   EXPECT_TRUE(term.cursor_visible());
@@ -80,9 +91,13 @@ TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
   ASSERT_TRUE(term.wait_for_text("SELF-LEARNING FEEDBACK Z.E.L.")) << term.dump();
   ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
   EXPECT_EQ(term.find("SELF-LEARNING FEEDBACK Z.E.L."), (Position{26, 3}));
-  EXPECT_EQ(term.text_at(10, 8, 19), " 1. PARAMETERS SHOW");
-  EXPECT_EQ(term.text_at(10, 12, 19), " 3. FILE MANAGEMENT");
-  EXPECT_EQ(term.text_at(2, 14, 20), std::string(20, ' '));
+  const std::vector<std::string> items = main_menu_items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(term.text_at(10, 8 + 2 * static_cast<int>(i), static_cast<int>(items[i].size())), items[i]);
+  }
+  if (items.size() < 4) {
+    EXPECT_EQ(term.text_at(2, 14, 20), std::string(20, ' '));
+  }
   EXPECT_EQ(term.cell(26, 3).foreground, 9);  // light red: DOS 12
   EXPECT_FALSE(term.cursor_visible());
 
@@ -129,10 +144,12 @@ TEST(Configurator, AReplyLeftOnTheLineByAnEarlierSessionIsNotTakenForTheAnswer) 
 }
 
 TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
-  EcuSimChild ecu(ZEL_ECU_SIM, {"--customer", "0x33"});
+  EcuSimChild ecu(ZEL_ECU_SIM, {"--customer", std::to_string(harness::foreign_customer_code())});
   ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
   TerminalSession term(configurator(ecu.pty_path()));
   ASSERT_TRUE(term.wait_for_text("CONNECTION ERROR !")) << term.dump();
+  // The two lines may reach the terminal in separate writes: wait for the second too.
+  ASSERT_TRUE(term.wait_for_text("Press any key to continue")) << term.dump();
   EXPECT_EQ(term.find("CONNECTION ERROR !"), (Position{12, 12}));
   EXPECT_EQ(term.find("Press any key to continue"), (Position{12, 14}));
   term.type(" ");

@@ -58,7 +58,18 @@ class CentralinaFinta {
  private:
   static harness::Bytes ConChecksum(const harness::Bytes& valori) {
     harness::Bytes r{ok};
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC 12 at -O2 and above loses the size of a vector made from one element when
+    // more are inserted behind it, and reports a copy out of bounds (-Warray-bounds, or
+    // -Wstringop-overread once that is silenced); the insert is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     r.insert(r.end(), valori.begin(), valori.end());
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     r.push_back(static_cast<std::uint8_t>(std::accumulate(r.begin(), r.end(), 0u)));
     return r;
   }

@@ -18,8 +18,7 @@ Clock& system_clock() {
 Clock& active_clock() { return installed_clock ? *installed_clock : system_clock(); }
 void set_active_clock(Clock* clock) { installed_clock = clock; }
 
-SystemClock::SystemClock()
-    : origin_ns_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
+SystemClock::SystemClock() : origin_ns_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
 
 Micros SystemClock::now() {
   auto ns = std::chrono::steady_clock::now().time_since_epoch().count() - origin_ns_;

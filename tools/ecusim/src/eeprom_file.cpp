@@ -61,8 +61,17 @@ class Parser {
       std::string_view word = rest.substr(0, end);
       unsigned value = 0;
       auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+#if defined(__GNUC__) && !defined(__clang__)
+      // GCC 12 at -O2 and above sees the literal + temporary std::string below copy onto
+      // itself and reports -Wrestrict (GCC bug 105329); the concatenation is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
       if (ec != std::errc{} || p != word.data() + word.size() || word.size() > 2)
         fail("'" + std::string(word) + "' in " + std::string(what) + " is not a hex byte");
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
       if (got == count) fail("more than " + std::to_string(count) + " bytes in " + std::string(what));
       out[got++] = static_cast<std::uint8_t>(value);
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
@@ -111,7 +120,16 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 
 // A new file beside `path`, for a save to rename over it; its descriptor and name.
 std::pair<int, std::string> make_temporary(const std::filesystem::path& path) {
+#if defined(__GNUC__) && !defined(__clang__)
+  // GCC 12 at -O2 and above sees the literal + temporary std::string below copy onto
+  // itself and reports -Wrestrict (GCC bug 105329); the concatenation is sound.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   std::string temp = (folder_of(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
