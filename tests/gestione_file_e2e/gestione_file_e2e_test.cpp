@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
 #include "ecusim/memory.h"
-#include "e2e/ecu_sim_child.h"
 
 namespace {
 
