@@ -76,14 +76,6 @@ void StampaPosizioneConSegno(std::uint8_t valore) {
   StampaPosizione(valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
 }
 
-// The TPS byte as the driver sees it: types that run backwards show 255 minus the byte,
-// the mono-Bosch type adds the mono-Bosch hysteresis back.
-std::uint8_t ByteTps(std::uint8_t valore, std::uint8_t tipo_tps, std::uint8_t isteresi_monobosch) {
-  if (TpsInvertito(tipo_tps)) return Invertito(valore);
-  if (tipo_tps == TPS_MONOBOSCH) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
-  return valore;
-}
-
 void ValoreVettura(int riga, Cella c) {
   const std::uint8_t* b = buffer_dati;
   const bool cut_off_disinserito = Disinserito(attive[11]);
@@ -171,7 +163,7 @@ void ValoreMinimo(int riga, Cella c) {
       if (mintpslocked == 0)
         c.Scrivi(testi->scelte_on_off[0]);
       else
-        StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
+        StampaAnalogico(TpsDaEcu(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     default:
       break;
@@ -239,7 +231,7 @@ void ValorePotenza(int riga, Cella c) {
       break;
     }
     case 6:
-      StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
+      StampaAnalogico(TpsDaEcu(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     case 7:
       StampaGiri(b[7], b[SLOT_TIPO_ACCENSIONE]);
