@@ -94,6 +94,7 @@ class VetturaDiProva : public ::testing::Test {
     rig.reset();
     rig = std::make_unique<harness::Rig>(harness::scripted_com1());
     harness::ScriptedPeer& peer = rig->peer();
+    centralina = CentralinaMuta{};
     centralina.muta = std::move(muta);
     peer.respond([this, &peer](const harness::Bytes& r) -> std::optional<harness::Bytes> {
       const bool di_linea = r.size() == 2 && r[0] == r[1] && (r[0] == 1 || r[0] == 9 || r[0] == 10);
