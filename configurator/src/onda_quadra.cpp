@@ -102,8 +102,11 @@ void PeriodiSconnessa(double secondi, std::uint8_t& h, std::uint8_t& l) {
     return;
   }
   h = static_cast<std::uint8_t>(std::trunc(periodi));
-  l = static_cast<std::uint8_t>(
-      static_cast<long>(std::trunc((secondi - h * SECONDI_PER_PERIODO) * PASSI_PER_SECONDO)));
+  // The remainder is held in single precision, as every typed value is, before it is
+  // truncated: 5.12 has no exact binary form, and in double precision 6 s would come out
+  // one step short (43.999...).
+  const auto resto = static_cast<float>((secondi - h * SECONDI_PER_PERIODO) * PASSI_PER_SECONDO);
+  l = static_cast<std::uint8_t>(static_cast<long>(std::trunc(resto)));
   if (l != 0) ++h;
 }
 
