@@ -1,7 +1,6 @@
 #include "configurator/settaggio.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include "configurator/conversioni.h"
@@ -66,8 +65,6 @@ constexpr int COLONNA_TESTO = 10;
 constexpr int RIGA_CONFERMA = 6;
 constexpr int RIGA_ESC = 8;
 
-bool Disinserito(const char* testo) { return std::strcmp(testo, testi->scelte_on_off[0]) == 0; }
-
 const char* Nome(std::uint8_t riga) { return testi->menu_vettura[riga]; }
 
 // Reads setting `numero` or data byte `indirizzo` into slot `slot`; 0 on success.
@@ -116,7 +113,7 @@ Lista ListaDellaRiga(std::uint8_t riga) {
 // not-applicable mark.
 const char* TestoDellaScelta(std::uint8_t riga, std::uint8_t byte) {
   const Lista l = ListaDellaRiga(riga);
-  return byte < l.numero ? l.opzioni[byte].s : comuni.non_attivo.s;
+  return TestoOpzione(l.opzioni, l.numero, byte);
 }
 
 // Reads a choice line's setting into its slot and its option text into `attive`.
