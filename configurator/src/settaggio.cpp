@@ -67,18 +67,6 @@ constexpr int RIGA_ESC = 8;
 
 const char* Nome(std::uint8_t riga) { return testi->menu_vettura[riga]; }
 
-// Reads setting `numero` or data byte `indirizzo` into slot `slot`; 0 on success.
-std::int16_t SettaggioIn(std::uint8_t numero, std::uint8_t slot) {
-  if (ValoreSettaggio(numero) != 0) return 1;
-  buffer_dati[slot] = recived_byte;
-  return 0;
-}
-std::int16_t DatoIn(std::uint8_t indirizzo, std::uint8_t slot) {
-  if (RiceviDato(indirizzo) != 0) return 1;
-  buffer_dati[slot] = recived_byte;
-  return 0;
-}
-
 // The option list of a choice line and the setting it writes.
 struct Lista {
   const Testo* opzioni;
@@ -118,7 +106,7 @@ const char* TestoDellaScelta(std::uint8_t riga, std::uint8_t byte) {
 
 // Reads a choice line's setting into its slot and its option text into `attive`.
 std::int16_t SceltaIn(std::uint8_t riga) {
-  if (SettaggioIn(ListaDellaRiga(riga).settaggio, riga) != 0) return 1;
+  if (LeggiSettaggioIn(ListaDellaRiga(riga).settaggio, riga) != 0) return 1;
   attive[riga] = TestoDellaScelta(riga, buffer_dati[riga]);
   return 0;
 }
@@ -128,36 +116,36 @@ std::int16_t LetturaIniziale() {
   std::uint8_t* b = buffer_dati;
   std::fill(std::begin(attive), std::end(attive), comuni.non_attivo.s);
   if (SceltaIn(RIGA_ACCENSIONE) != 0 || SceltaIn(RIGA_SEGNALE_GIRI) != 0 ||
-      DatoIn(DATO_SOVRAPPOSIZIONE, RIGA_SOVRAPPOSIZIONE) != 0 || SceltaIn(RIGA_TPS) != 0 ||
+      LeggiDatoIn(DATO_SOVRAPPOSIZIONE, RIGA_SOVRAPPOSIZIONE) != 0 || SceltaIn(RIGA_TPS) != 0 ||
       SceltaIn(RIGA_SONDA) != 0 || SceltaIn(RIGA_EMULAZIONE) != 0 ||
-      DatoIn(DATO_RITARDO_SONDA, RIGA_RITARDO_SONDA) != 0 ||
-      DatoIn(DATO_MASSIMA_APERTURA, RIGA_MASSIMA_APERTURA) != 0 ||
-      DatoIn(DATO_MINIMA_APERTURA, RIGA_MINIMA_APERTURA) != 0)
+      LeggiDatoIn(DATO_RITARDO_SONDA, RIGA_RITARDO_SONDA) != 0 ||
+      LeggiDatoIn(DATO_MASSIMA_APERTURA, RIGA_MASSIMA_APERTURA) != 0 ||
+      LeggiDatoIn(DATO_MINIMA_APERTURA, RIGA_MINIMA_APERTURA) != 0)
     return 1;
 
   attive[RIGA_AFFONDATA] = testi->scelte_on_off[0];
   if (ValoreSettaggio(SET_AFFONDATA) != 0) return 1;
   if (recived_byte != 0) attive[RIGA_AFFONDATA] = comuni.vuoto;
-  if (DatoIn(DATO_POSIZIONE_AFFONDATA, RIGA_AFFONDATA) != 0 ||
-      DatoIn(DATO_MINIMO_MONOBOSCH, SLOT_ISTERESI_MONOBOSCH) != 0 ||
-      DatoIn(DATO_TPS_AFFONDATA, RIGA_TPS_AFFONDATA) != 0)
+  if (LeggiDatoIn(DATO_POSIZIONE_AFFONDATA, RIGA_AFFONDATA) != 0 ||
+      LeggiDatoIn(DATO_MINIMO_MONOBOSCH, SLOT_ISTERESI_MONOBOSCH) != 0 ||
+      LeggiDatoIn(DATO_TPS_AFFONDATA, RIGA_TPS_AFFONDATA) != 0)
     return 1;
   b[RIGA_TPS_AFFONDATA] = TpsDaEcu(b[RIGA_TPS_AFFONDATA], b[RIGA_TPS], b[SLOT_ISTERESI_MONOBOSCH]);
 
   if (ValoreSettaggio(SET_CUT_OFF) != 0) return 1;
   attive[RIGA_CUT_OFF] = TestoOpzione(testi->scelte_on_off, recived_byte);
-  if (DatoIn(DATO_GIRI_CUT_OFF, RIGA_GIRI_CUT_OFF) != 0 ||
-      DatoIn(DATO_POSIZIONE_CUT_OFF, RIGA_POSIZIONE_CUT_OFF) != 0)
+  if (LeggiDatoIn(DATO_GIRI_CUT_OFF, RIGA_GIRI_CUT_OFF) != 0 ||
+      LeggiDatoIn(DATO_POSIZIONE_CUT_OFF, RIGA_POSIZIONE_CUT_OFF) != 0)
     return 1;
 
   attive[RIGA_DEFAULT_FISSO] = testi->scelte_on_off[0];
   if (ValoreSettaggio(SET_DEFAULT_FISSO) != 0) return 1;
   if (recived_byte != 0) {
     attive[RIGA_DEFAULT_FISSO] = comuni.vuoto;
-    if (DatoIn(DATO_DEFAULT, RIGA_DEFAULT_FISSO) != 0) return 1;
+    if (LeggiDatoIn(DATO_DEFAULT, RIGA_DEFAULT_FISSO) != 0) return 1;
   }
 
-  if (SceltaIn(RIGA_GUIDA) != 0 || DatoIn(DATO_ISTERESI_MINIMO, RIGA_ISTERESI) != 0) return 1;
+  if (SceltaIn(RIGA_GUIDA) != 0 || LeggiDatoIn(DATO_ISTERESI_MINIMO_TPS, RIGA_ISTERESI) != 0) return 1;
   return ChiudiGruppo();
 }
 
@@ -168,7 +156,7 @@ Esito CambioAccensione(std::uint8_t n) {
   std::uint8_t* b = buffer_dati;
   CambiaRiferimentiGiri(n, RIGA_GIRI_CUT_OFF);
   if (ApriGruppo() != 0) return Esito::Fine;
-  if (DatoIn(DATO_GIRI_POTENZA, SLOT_GIRI_POTENZA) != 0) {
+  if (LeggiDatoIn(DATO_GIRI_POTENZA, SLOT_GIRI_POTENZA) != 0) {
     static_cast<void>(ChiudiGruppo());
     return Esito::Fine;
   }
@@ -274,8 +262,7 @@ Esito DefaultFisso() {
   return EsitoDi(MandaValoreSettaggio(buffer_dati[RIGA_DEFAULT_FISSO], SET_DEFAULT_FISSO));
 }
 
-// The idle hysteresis: data 195 (the hysteresis on leaving idle) is raised by as much as
-// the idle hysteresis grows, so that it stays above it.
+// The idle hysteresis, with the margin for leaving idle kept above it.
 Esito Isteresi() {
   std::uint8_t* b = buffer_dati;
   b[SLOT_ISTERESI_PRECEDENTE] = b[RIGA_ISTERESI];
@@ -285,10 +272,8 @@ Esito Isteresi() {
   const std::uint8_t precedente = b[SLOT_ISTERESI_PRECEDENTE];
   b[RIGA_ISTERESI] = nuovo;
   return EsitoDi(InGruppo([nuovo, precedente] {
-    if (SendDato(nuovo, DATO_ISTERESI_MINIMO) != 0) return std::int16_t{1};
-    if (nuovo > precedente && RiceviDato(DATO_ISTERESI_USCITA) == 0)
-      static_cast<void>(
-          SendDato(static_cast<std::uint8_t>(recived_byte + nuovo - precedente), DATO_ISTERESI_USCITA));
+    if (SendDato(nuovo, DATO_ISTERESI_MINIMO_TPS) != 0) return std::int16_t{1};
+    AlzaIsteresiUscita(nuovo, precedente);
     return std::int16_t{0};
   }));
 }
