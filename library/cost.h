@@ -58,9 +58,27 @@ constexpr std::uint8_t TPS_MONOBOSCH = 4;
 constexpr std::uint8_t DATO_STATO_VIVO = 122;  // bit value 8 read by the live view
 constexpr std::uint8_t BIT_DEFAULT_NON_APPRESO =
     8;  // in DATO_STATO_VIVO: the default position is not a learnt one
-constexpr std::uint8_t DATO_MINIMO_MONOBOSCH = 193;  // minimum TPS of a mono-Bosch throttle body
-constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;  // read-back of setting 13
-constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;   // read-back of setting 14
+constexpr std::uint8_t DATO_TPS_AFFONDATA = 166;        // TPS at which the full-throttle position applies
+constexpr std::uint8_t DATO_POSIZIONE_AFFONDATA = 167;  // actuator position at full throttle, steps
+constexpr std::uint8_t DATO_DEFAULT = 168;              // default actuator position in use, steps
+// The square wave of the lambda-sensor emulation, in 20 ms steps: high and low level, the
+// disconnected-sensor time as remainder L and periods of 5.12 s H, and the number of waves
+// before the sensor is shown disconnected.
+constexpr std::uint8_t DATO_ONDA_ALTO = 169;
+constexpr std::uint8_t DATO_ONDA_BASSO = 170;
+constexpr std::uint8_t DATO_ONDA_SCONNESSA_L = 171;
+constexpr std::uint8_t DATO_ONDA_NUMERO = 172;
+constexpr std::uint8_t DATO_ONDA_SCONNESSA_H = 173;
+constexpr std::uint8_t DATO_MINIMO_MONOBOSCH = 193;        // minimum TPS of a mono-Bosch throttle body
+constexpr std::uint8_t DATO_ISTERESI_MINIMO_TPS = 194;     // TPS hysteresis on the idle minimum
+constexpr std::uint8_t DATO_ISTERESI_USCITA_MINIMO = 195;  // TPS margin for leaving idle, kept above 194
+constexpr std::uint8_t DATO_GIRI_CUT_OFF = 204;            // cut-off release speed, period count
+constexpr std::uint8_t DATO_RITARDO_SONDA = 205;           // lambda-sensor read delay, units of 5 s
+constexpr std::uint8_t DATO_POSIZIONE_CUT_OFF = 206;       // actuator position in cut-off, steps
+constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;        // read-back of setting 13
+constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;         // read-back of setting 14
+constexpr std::uint8_t DATO_GIRI_POTENZA = 213;            // reference engine speed for full load
+constexpr std::uint8_t DATO_SOVRAPPOSIZIONE = 216;         // overlap time, units of 4 ms
 // The block a configuration file carries whole.
 constexpr std::uint8_t DATO_BLOCCO_INIZIO = 162;
 constexpr std::uint8_t DATO_BLOCCO_FINE = 220;

@@ -28,19 +28,6 @@ constexpr char CIFRA_ZERO = '0';
 constexpr char PUNTO_DECIMALE = '.';
 constexpr char SEGNO_MENO = '-';
 
-unsigned NumeratoreGiri(std::uint8_t n_cil) {
-  switch (n_cil) {
-    case 1:  // 5 cylinders
-      return 24000;
-    case 2:  // 6 cylinders
-      return 20000;
-    case 3:  // 8 cylinders
-      return 15000;
-    default:  // 4 cylinders, both coil types and any other code
-      return 30000;
-  }
-}
-
 // Appends characters to a caller's buffer, dropping what does not fit and always leaving
 // the text zero-terminated.
 class Scrittore {
@@ -83,6 +70,32 @@ bool SondaInvertita(std::uint8_t tipo_sonda) {
 }
 
 std::uint8_t Invertito(std::uint8_t digitale) { return static_cast<std::uint8_t>(255 - digitale); }
+
+std::uint8_t TpsVersoEcu(std::uint8_t conteggio, std::uint8_t tipo_tps, std::uint8_t isteresi) {
+  if (TpsInvertito(tipo_tps)) return Invertito(conteggio);
+  if (tipo_tps == TPS_MONOBOSCH)
+    return conteggio > isteresi ? static_cast<std::uint8_t>(conteggio - isteresi) : 0;
+  return conteggio;
+}
+
+std::uint8_t TpsDaEcu(std::uint8_t byte, std::uint8_t tipo_tps, std::uint8_t isteresi) {
+  if (TpsInvertito(tipo_tps)) return Invertito(byte);
+  if (tipo_tps == TPS_MONOBOSCH) return static_cast<std::uint8_t>(byte + isteresi);
+  return byte;
+}
+
+unsigned NumeratoreGiri(std::uint8_t n_cil) {
+  switch (n_cil) {
+    case 1:  // 5 cylinders
+      return 24000;
+    case 2:  // 6 cylinders
+      return 20000;
+    case 3:  // 8 cylinders
+      return 15000;
+    default:  // 4 cylinders, both coil types and any other code
+      return 30000;
+  }
+}
 
 float ConversioneDigitaleAnalogica(std::uint8_t digitale) {
   return static_cast<float>(digitale) * FONDO_SCALA / DIVISORE_ANALOGICO;

@@ -65,23 +65,11 @@ struct Cella {
   void Scrivi(const char* testo) const { ScriviA(x, y, testo); }
 };
 
-bool Disinserito(const char* testo) {
-  return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;
-}
-
 // An entry of `attive` as shown: one that was never set shows the not-applicable mark.
 const char* Attiva(int riga) { return attive[riga] != nullptr ? attive[riga] : comuni.non_attivo.s; }
 
 void StampaPosizioneConSegno(std::uint8_t valore) {
   StampaPosizione(valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
-}
-
-// The TPS byte as the driver sees it: types that run backwards show 255 minus the byte,
-// the mono-Bosch type adds the mono-Bosch hysteresis back.
-std::uint8_t ByteTps(std::uint8_t valore, std::uint8_t tipo_tps, std::uint8_t isteresi_monobosch) {
-  if (TpsInvertito(tipo_tps)) return Invertito(valore);
-  if (tipo_tps == TPS_MONOBOSCH) return static_cast<std::uint8_t>(valore + isteresi_monobosch);
-  return valore;
 }
 
 void ValoreVettura(int riga, Cella c) {
@@ -171,7 +159,7 @@ void ValoreMinimo(int riga, Cella c) {
       if (mintpslocked == 0)
         c.Scrivi(testi->scelte_on_off[0]);
       else
-        StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
+        StampaAnalogico(TpsDaEcu(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     default:
       break;
@@ -239,7 +227,7 @@ void ValorePotenza(int riga, Cella c) {
       break;
     }
     case 6:
-      StampaAnalogico(ByteTps(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
+      StampaAnalogico(TpsDaEcu(b[6], b[SLOT_TIPO_TPS], b[SLOT_ISTERESI_MONOBOSCH]));
       break;
     case 7:
       StampaGiri(b[7], b[SLOT_TIPO_ACCENSIONE]);
@@ -331,6 +319,10 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 }
 
 }  // namespace
+
+bool Disinserito(const char* testo) {
+  return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;
+}
 
 void ScrittaSettaggi(const char* s) {
   CentraStringa(s, RIGA_TITOLO, COLORE_ROSSO_CHIARO);

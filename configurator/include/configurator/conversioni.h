@@ -16,6 +16,18 @@ bool SondaInvertita(std::uint8_t tipo_sonda);
 // 255 minus `digitale`: the reading of a sensor that runs backwards.
 std::uint8_t Invertito(std::uint8_t digitale);
 
+// A throttle-position count between the form shown (0..255 for 0..5 V) and the byte the
+// ECU holds, by the TPS type (setting 3) and the mono-Bosch hysteresis (data 193): the
+// types that run backwards hold 255 minus the count; MONOBOSCH holds the count less the
+// hysteresis (0 when the count is not above it), and adds it back, modulo 256, for display.
+std::uint8_t TpsVersoEcu(std::uint8_t conteggio, std::uint8_t tipo_tps, std::uint8_t isteresi);
+std::uint8_t TpsDaEcu(std::uint8_t byte, std::uint8_t tipo_tps, std::uint8_t isteresi);
+
+// The constant K of ignition type `n_cil` (setting 4): an engine-speed byte is
+// K / rpm x 3.9. 24000 for five cylinders, 20000 for six, 15000 for eight, 30000 for four
+// cylinders, both coil types and any other code.
+unsigned NumeratoreGiri(std::uint8_t n_cil);
+
 // Engine speed in rpm from the ECU's period byte and the ignition type (setting 4),
 // always a multiple of 100; 0 when the byte says the engine is stopped.
 std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
