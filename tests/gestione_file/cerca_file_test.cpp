@@ -259,7 +259,7 @@ TEST_F(Directory, AreLeftOutWhenTheBuildDoesNotListThem) {
 }
 
 TEST_F(Directory, OnlyTheFirstFifteenAreListed) {
-  for (int i = 0; i < 16; ++i) fs::create_directory(work() / ("d" + std::to_string(10 + i)));
+  for (int i = 0; i < 16; ++i) fs::create_directory(work() / std::string("d").append(std::to_string(10 + i)));
   Rig(ConDirectory(1));
   rig().keys().press(TASTO_ESC);
   Apri();

@@ -161,7 +161,8 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
        true},
       {"more files on the disk than the listing holds",
        [this] {
-         for (int k = 0; k < 50; ++k) write_host(a() / "file" / ("F" + std::to_string(k) + ".DAT"), "");
+         for (int k = 0; k < 50; ++k)
+           write_host(a() / "file" / std::string("F").append(std::to_string(k)).append(".DAT"), "");
        },
        true,
        {},
