@@ -1,5 +1,7 @@
 #include "configurator/azzeramento.h"
 
+#include "configurator/configurazione_sbananata.h"
+#include "configurator/configurazione_software.h"
 #include "configurator/immissione.h"
 #include "configurator/protocollo.h"
 #include "configurator/solka.h"
@@ -14,4 +16,6 @@ void AzzeraConfiguratore() {
   AzzeraImmissione();
   AzzeraVisualizzazione();
   AzzeraTabellaSettaggi();
+  AzzeraConfigurazioneSoftware();
+  AzzeraConfigurazioneSbananata();
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "configurator/configurazione_sbananata.h"
+#include "configurator/configurazione_software.h"
 #include "configurator/immissione.h"
 #include "configurator/impostazioni_build.h"
 #include "configurator/protocollo.h"
@@ -32,6 +34,8 @@ void Sporca() {
   std::fill(std::begin(buffer_dati), std::end(buffer_dati), std::uint8_t{8});
   std::fill(std::begin(attive), std::end(attive), comuni.non_attivo.s);
   mintpslocked = 1;
+  cippa_ok = 1;
+  cont_time = 1234;
 }
 
 TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
@@ -55,6 +59,8 @@ TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
   EXPECT_TRUE(std::all_of(std::begin(buffer_dati), std::end(buffer_dati), zero));
   EXPECT_TRUE(std::all_of(std::begin(attive), std::end(attive), [](const char* t) { return t == nullptr; }));
   EXPECT_EQ(mintpslocked, 0);
+  EXPECT_EQ(cippa_ok, 0);
+  EXPECT_EQ(cont_time, 1);
 }
 
 TEST(Azzeramento, TheTestsChoiceOfLayoutHoldsOverTheBuildsValue) {
