@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "configurator/configurazione_minimo.h"
 #include "configurator/configurazione_software.h"
 #include "configurator/tabella_settaggi.h"
 #include "platform/console.h"
+#include "platform/memory_console.h"
 #include "software_di_prova.h"
 
 namespace {
@@ -265,6 +267,23 @@ TEST_F(Menu, EachItemOpensItsMenuAndTheMenuComesBack) {
   for (const auto* l : {&LETTURE_CROCIERA, &LETTURE_POTENZA, &SOGLIA_IN_USO, &LETTURE_ALTRE})
     attese.insert(attese.end(), l->begin(), l->end());
   EXPECT_EQ(Frames(), attese);
+}
+
+TEST_F(Menu, ThePolishBuildShowsTheParameterMenusInItalianWithPolishFooters) {
+  harness::Options opzioni;
+  opzioni.language = &catalogo_pl;
+  Avvia(opzioni);
+  Tasti().esc();
+  Esegui(ConfigurazioneMinimo);
+  EXPECT_EQ(TestoDa(26, 2), "MENU DI CONFIGURAZIONE MINIMO");
+  EXPECT_EQ(TestoDa(7, 6).substr(0, 34), "RIFERIMENTO SONDA LAMBDA AL MINIMO");
+  EXPECT_EQ(TestoDa(7, 13).substr(0, 13), "HISTEREZA TPS") << "the one idle row of its own";
+  EXPECT_EQ(TestoDa(5, 24).substr(0, 14), "NACISNAC <ESC>");
+
+  Tasti().giu().invio();
+  EXPECT_THROW(rig().run([] { ConfigurazioneMinimo(); }), platform::KeysExhausted);
+  EXPECT_EQ(TestoDa(19, 3), "TEMPO TRA DUE PASSI A INGRASSARE AL MINIMO");
+  EXPECT_EQ(TestoDa(10, 8), "WPISAC WARTOSC [2 - 255 msek]");
 }
 
 }  // namespace
