@@ -86,10 +86,16 @@ std::int16_t Leggi() {
   return 0;
 }
 
-// The threshold typed in volts, as setting 10 takes it.
-std::uint8_t SogliaDaVolt(float volt) {
+// The threshold typed in volts, as setting 10 takes it, into slot 6. It is also taken as
+// the value the refresh last showed: the table shows it from now on, so that a threshold
+// in use equal to the one shown before it was fixed still redraws the table once the
+// threshold is released again.
+std::uint8_t FissaSoglia(float volt) {
   const std::uint8_t conteggio = ByteEntro(ConteggioTensione(volt, true), 0, MASSIMO_BYTE);
-  return TpsVersoEcu(conteggio, buffer_dati[SLOT_TIPO_TPS], buffer_dati[SLOT_ISTERESI_MONOBOSCH]);
+  buffer_dati[SLOT_SOGLIA] =
+      TpsVersoEcu(conteggio, buffer_dati[SLOT_TIPO_TPS], buffer_dati[SLOT_ISTERESI_MONOBOSCH]);
+  buffer_dati_old[SLOT_SOGLIA_MOSTRATA] = buffer_dati[SLOT_SOGLIA];
+  return buffer_dati[SLOT_SOGLIA];
 }
 
 // Row 3: the wait between two lean tests, in units of 20 ms. The product is taken in
@@ -144,8 +150,7 @@ Scrittura ScriviGestioneTps(std::int16_t scelta) {
   if (SchermoValore(testi->software.menu_sbananata[RIGA_SOGLIA], COLORE_ROSSO_CHIARO, testi->immettere_0_5_v,
                     1, 0, volt) != 0)
     return Scrittura::Riaperta;
-  buffer_dati[SLOT_SOGLIA] = SogliaDaVolt(volt);
-  if (MandaValoreSettaggio(buffer_dati[SLOT_SOGLIA], SET_TPS_FISSO_POTENZA) != 0) return Scrittura::Fallita;
+  if (MandaValoreSettaggio(FissaSoglia(volt), SET_TPS_FISSO_POTENZA) != 0) return Scrittura::Fallita;
   return Scrittura::Fatta;
 }
 
@@ -198,9 +203,8 @@ Esito Azione(std::uint8_t riga) {
       float volt = 0;
       if (SchermoValore(titolo, COLORE_ROSSO_CHIARO, testi->immettere_0_5_v, 1, 0, volt) != 0)
         return Esito::Ridisegna;
-      b[SLOT_SOGLIA] = SogliaDaVolt(volt);
       b[SLOT_SOGLIA_FISSA] = 1;
-      return EsitoDi(MandaValoreSettaggio(b[SLOT_SOGLIA], SET_TPS_FISSO_POTENZA));
+      return EsitoDi(MandaValoreSettaggio(FissaSoglia(volt), SET_TPS_FISSO_POTENZA));
     }
     case 7: {
       float rpm = 0;

@@ -216,6 +216,8 @@ TEST_F(Aggiornamento, StopsWhileTheThresholdIsFixedAndStartsAgainWithStandard) {
   EXPECT_EQ(std::find(fissata, standard, LeggiDato(197)), standard) << "no refresh while locked";
   EXPECT_GE(std::count(standard, frames.end(), LeggiDato(197)), 2) << "about every 2 s again";
   EXPECT_EQ(TestoDa(61, 11), "STANDARD");
+  // The threshold in use is shown again, though it is the one shown before the lock.
+  EXPECT_EQ(TestoDa(61, 12), "2 V");
 }
 
 TEST_F(Aggiornamento, AKeyPressedDuringARefreshReadGoesToTheMenu) {
