@@ -5,6 +5,7 @@
 #include "configurator/configurazione_minimo.h"
 #include "configurator/configurazione_software.h"
 #include "configurator/tabella_settaggi.h"
+#include "password_di_prova.h"
 #include "platform/console.h"
 #include "platform/memory_console.h"
 #include "software_di_prova.h"

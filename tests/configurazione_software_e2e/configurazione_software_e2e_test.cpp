@@ -9,6 +9,7 @@
 
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
+#include "password_di_prova.h"
 #include "simulatore.h"
 
 namespace {

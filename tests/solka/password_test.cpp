@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "password_di_prova.h"
+
 namespace {
 
 std::string contents(const char* path) {
