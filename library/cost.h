@@ -58,15 +58,34 @@ constexpr std::uint8_t TPS_MONOBOSCH = 4;
 constexpr std::uint8_t DATO_STATO_VIVO = 122;  // bit value 8 read by the live view
 constexpr std::uint8_t BIT_DEFAULT_NON_APPRESO =
     8;  // in DATO_STATO_VIVO: the default position is not a learnt one
-constexpr std::uint8_t DATO_MINIMO_MONOBOSCH = 193;  // minimum TPS of a mono-Bosch throttle body
-constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;  // read-back of setting 13
-constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;   // read-back of setting 14
+constexpr std::uint8_t DATO_TPS_AFFONDATA = 166;        // TPS at which the full-throttle position applies
+constexpr std::uint8_t DATO_POSIZIONE_AFFONDATA = 167;  // actuator position at full throttle, steps
+constexpr std::uint8_t DATO_DEFAULT = 168;              // default actuator position in use, steps
+// The square wave of the lambda-sensor emulation, in 20 ms steps: high and low level, the
+// disconnected-sensor time as remainder L and periods of 5.12 s H, and the number of waves
+// before the sensor is shown disconnected.
+constexpr std::uint8_t DATO_ONDA_ALTO = 169;
+constexpr std::uint8_t DATO_ONDA_BASSO = 170;
+constexpr std::uint8_t DATO_ONDA_SCONNESSA_L = 171;
+constexpr std::uint8_t DATO_ONDA_NUMERO = 172;
+constexpr std::uint8_t DATO_ONDA_SCONNESSA_H = 173;
+constexpr std::uint8_t DATO_MINIMO_MONOBOSCH = 193;        // minimum TPS of a mono-Bosch throttle body
+constexpr std::uint8_t DATO_ISTERESI_MINIMO_TPS = 194;     // TPS hysteresis on the idle minimum
+constexpr std::uint8_t DATO_ISTERESI_USCITA_MINIMO = 195;  // TPS margin for leaving idle, kept above 194
+constexpr std::uint8_t DATO_GIRI_CUT_OFF = 204;            // cut-off release speed, period count
+constexpr std::uint8_t DATO_RITARDO_SONDA = 205;           // lambda-sensor read delay, units of 5 s
+constexpr std::uint8_t DATO_POSIZIONE_CUT_OFF = 206;       // actuator position in cut-off, steps
+constexpr std::uint8_t DATO_MASSIMA_APERTURA = 207;        // read-back of setting 13
+constexpr std::uint8_t DATO_MINIMA_APERTURA = 208;         // read-back of setting 14
+constexpr std::uint8_t DATO_GIRI_POTENZA = 213;            // reference engine speed for full load
+constexpr std::uint8_t DATO_SOVRAPPOSIZIONE = 216;         // overlap time, units of 4 ms
 // The block a configuration file carries whole.
 constexpr std::uint8_t DATO_BLOCCO_INIZIO = 162;
 constexpr std::uint8_t DATO_BLOCCO_FINE = 220;
 constexpr int DATO_BLOCCO_LUNGHEZZA = DATO_BLOCCO_FINE - DATO_BLOCCO_INIZIO + 1;
 
-// Data addresses of the control strategy (the software configuration's four menus).
+// Data addresses of the control strategy (the software configuration's four menus; 194, 195 and
+// 213, which the vehicle menu uses too, are above).
 constexpr std::uint8_t DATO_TEMPO_INGRASSARE_MINIMO = 174;    // ms between two steps to rich at idle
 constexpr std::uint8_t DATO_TEMPO_SMAGRIRE_MINIMO = 175;      // ms between two steps to lean at idle
 constexpr std::uint8_t DATO_TEMPO_INGRASSARE_CROCIERA = 177;  // the same in cruise
@@ -82,10 +101,8 @@ constexpr std::uint8_t DATO_PASSI_SOTTO_ECONOMICA = 186;     // steps below the 
 constexpr std::uint8_t DATO_APERTURA_SOTTO_MINIMO = 187;     // steps allowed below the default at idle
 constexpr std::uint8_t DATO_APERTURA_OLTRE_CROCIERA = 188;   // the same in cruise
 constexpr std::uint8_t DATO_APERTURA_SOTTO_CROCIERA = 189;
-constexpr std::uint8_t DATO_MARGINE_DECELERATA =
-    192;  // 1..6: engine-speed margin of the deceleration cut-off
-constexpr std::uint8_t DATO_ISTERESI_MINIMO_TPS = 194;         // TPS hysteresis on the idle minimum
-constexpr std::uint8_t DATO_ISTERESI_USCITA_MINIMO = 195;      // TPS margin for leaving idle, kept above 194
+// 1..6: the engine-speed margin of the deceleration cut-off.
+constexpr std::uint8_t DATO_MARGINE_DECELERATA = 192;
 constexpr std::uint8_t DATO_TPS_FASCIA_APPRENDIMENTO = 196;    // TPS where the learning band begins
 constexpr std::uint8_t DATO_SOGLIA_POTENZA = 197;              // full-load TPS threshold the ECU uses
 constexpr std::uint8_t DATO_LIMITE_RIFERIMENTI = 198;          // the larger lambda reference plus 2
@@ -97,7 +114,6 @@ constexpr std::uint8_t DATO_RITARDO_PRIMO_GRASSO = 209;  // ms before leaning af
 constexpr std::uint8_t DATO_PASSI_PRIMO_MAGRO = 210;     // steps to rich at the first lean reading
 constexpr std::uint8_t DATO_PASSI_TEST_MAGRO = 211;      // steps of a lean test at full load
 constexpr std::uint8_t DATO_ATTESA_TEST_MAGRO = 212;     // 20 ms units between two lean tests
-constexpr std::uint8_t DATO_GIRI_POTENZA = 213;          // reference engine speed for full load
-constexpr std::uint8_t DATO_PASSI_PRIMO_MAGRO_POTENZA =
-    214;                                                   // consecutive steps at the first lean at full load
+// Consecutive steps at the first lean reading at full load.
+constexpr std::uint8_t DATO_PASSI_PRIMO_MAGRO_POTENZA = 214;
 constexpr std::uint8_t DATO_POSIZIONE_SONDA_FREDDA = 219;  // signed position while the lambda sensor is cold

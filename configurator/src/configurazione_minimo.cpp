@@ -56,8 +56,7 @@ Esito MinimoTpsFisso(const char* titolo) {
   return EsitoDi(MandaValoreSettaggio(buffer_dati[6], SET_MINIMO_TPS_FISSO));
 }
 
-// Row 7: the hysteresis on the minimum TPS. The ECU leaves idle at the minimum plus data
-// 195, which must grow with the hysteresis: a raise is added to it, a cut leaves it.
+// Row 7: the hysteresis on the minimum TPS; the margin for leaving idle grows with it.
 Esito IsteresiMinimo(const char* titolo) {
   buffer_dati[SLOT_ISTERESI_PRECEDENTE] = buffer_dati[7];
   float volt = 0;
@@ -66,11 +65,10 @@ Esito IsteresiMinimo(const char* titolo) {
   const std::uint8_t nuova = ByteEntro(ConteggioTensione(volt, true), 0, MASSIMA_ISTERESI_MINIMO);
   const std::uint8_t vecchia = buffer_dati[SLOT_ISTERESI_PRECEDENTE];
   buffer_dati[7] = nuova;
+  // A failure inside the group ends the menu without the closing command; the raise of
+  // data 195 is the exception, its failure only skips it.
   if (ApriGruppo() != 0 || SendDato(nuova, DATO_ISTERESI_MINIMO_TPS) != 0) return Esito::Fine;
-  // Neither a failed read of data 195 nor a failed write of it ends the group: the
-  // adjustment is only skipped.
-  if (nuova > vecchia && RiceviDato(DATO_ISTERESI_USCITA_MINIMO) == 0)
-    SendDato(static_cast<std::uint8_t>(recived_byte + (nuova - vecchia)), DATO_ISTERESI_USCITA_MINIMO);
+  AlzaIsteresiUscita(nuova, vecchia);
   return EsitoDi(ChiudiGruppo());
 }
 

@@ -70,6 +70,18 @@ std::int16_t CicloMenuParametri(const MenuParametri& m) {
   }
 }
 
+std::int16_t LeggiDatoIn(std::uint8_t indirizzo, std::uint8_t slot) {
+  if (RiceviDato(indirizzo) != 0) return 1;
+  buffer_dati[slot] = recived_byte;
+  return 0;
+}
+
+std::int16_t LeggiSettaggioIn(std::uint8_t numero, std::uint8_t slot) {
+  if (ValoreSettaggio(numero) != 0) return 1;
+  buffer_dati[slot] = recived_byte;
+  return 0;
+}
+
 float NumeroImmesso() { return static_cast<float>(std::atof(dato)); }
 
 std::uint8_t SchermoValore(const char* titolo, std::uint8_t colore, const char* prompt,
@@ -131,6 +143,12 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo* opzioni, std::uint8_
                            std::int16_t corrente, DisposizioneScelta d) {
   DisegnaScelta(titolo, opzioni, numero, d);
   return CursoreScelta(numero, corrente, d);
+}
+
+void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente) {
+  if (nuova <= precedente || RiceviDato(DATO_ISTERESI_USCITA_MINIMO) != 0) return;
+  static_cast<void>(
+      SendDato(static_cast<std::uint8_t>(recived_byte + (nuova - precedente)), DATO_ISTERESI_USCITA_MINIMO));
 }
 
 std::int16_t ApriGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_INIZIO, 0); }

@@ -17,18 +17,6 @@ constexpr int MARGINE_LIMITE = 2;
 
 }  // namespace
 
-std::int16_t LeggiDatoIn(std::uint8_t indirizzo, std::uint8_t slot) {
-  if (RiceviDato(indirizzo) != 0) return 1;
-  buffer_dati[slot] = recived_byte;
-  return 0;
-}
-
-std::int16_t LeggiSettaggioIn(std::uint8_t numero, std::uint8_t slot) {
-  if (ValoreSettaggio(numero) != 0) return 1;
-  buffer_dati[slot] = recived_byte;
-  return 0;
-}
-
 Esito ImmettiDato(const char* titolo, const char* prompt, Forma forma, float minimo, float massimo,
                   std::uint8_t slot, std::uint8_t indirizzo) {
   const bool tensione = forma == Forma::Tensione;

@@ -65,10 +65,6 @@ struct Cella {
   void Scrivi(const char* testo) const { ScriviA(x, y, testo); }
 };
 
-bool Disinserito(const char* testo) {
-  return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;
-}
-
 // An entry of `attive` as shown: one that was never set shows the not-applicable mark.
 const char* Attiva(int riga) { return attive[riga] != nullptr ? attive[riga] : comuni.non_attivo.s; }
 
@@ -323,6 +319,10 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 }
 
 }  // namespace
+
+bool Disinserito(const char* testo) {
+  return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;
+}
 
 void ScrittaSettaggi(const char* s) {
   CentraStringa(s, RIGA_TITOLO, COLORE_ROSSO_CHIARO);

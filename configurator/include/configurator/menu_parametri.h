@@ -60,6 +60,13 @@ inline constexpr std::uint8_t COLONNA_SOFTWARE = 6;
 // view. Returns 0 after ESC, 1 when an action ended the menu.
 std::int16_t CicloMenuParametri(const MenuParametri& m);
 
+// --- Reading the ECU into the working table ----------------------------------------------
+
+// Data byte `indirizzo`, or setting `numero`, read into slot `slot` of buffer_dati. 0 on
+// success; on failure the slot is left as it was.
+std::int16_t LeggiDatoIn(std::uint8_t indirizzo, std::uint8_t slot);
+std::int16_t LeggiSettaggioIn(std::uint8_t numero, std::uint8_t slot);
+
 // --- The value screen --------------------------------------------------------------------
 
 // The screen cleared and framed with `titolo` centred on row 3 in `colore`, `prompt` in
@@ -123,6 +130,12 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo (&opzioni)[N], std::i
                            DisposizioneScelta d) {
   return SceltaOpzione(titolo, opzioni, static_cast<std::uint8_t>(N), corrente, d);
 }
+
+// After the idle TPS hysteresis (data 194) went from `precedente` to `nuova`: when it grew,
+// the margin for leaving idle (data 195) is read and written back raised by the same
+// amount, modulo 256, so that it stays above the hysteresis. A failed read skips the raise;
+// the write's result is not examined. A hysteresis that did not grow leaves data 195 alone.
+void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente);
 
 // --- Writes that belong together ---------------------------------------------------------
 

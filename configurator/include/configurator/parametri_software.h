@@ -1,7 +1,7 @@
 #pragma once
 // What the four parameter menus of the software configuration share on top of the settings
-// menus' loop (menu_parametri.h): reading the ECU into the working table, the rows that
-// write one data byte, the lambda references and the positions that can be switched off.
+// menus' loop (menu_parametri.h): the rows that write one data byte, the lambda references
+// and the positions that can be switched off.
 #include <cstdint>
 #include <initializer_list>
 
@@ -9,11 +9,6 @@
 
 // A signed actuator position of 127 stands for the function switched off.
 inline constexpr std::uint8_t POSIZIONE_DISINSERITA = 127;
-
-// Data byte `indirizzo`, or setting `numero`, read into slot `slot` of buffer_dati. 0 on
-// success; on failure the slot is left as it was.
-std::int16_t LeggiDatoIn(std::uint8_t indirizzo, std::uint8_t slot);
-std::int16_t LeggiSettaggioIn(std::uint8_t numero, std::uint8_t slot);
 
 // How a row's typed number becomes its byte.
 enum class Forma {

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // Text colours by their standard numbers.
+constexpr int COLORE_VERDE = 2;
 constexpr int COLORE_CIANO = 3;
+constexpr int COLORE_GRIGIO_CHIARO = 7;
 constexpr int COLORE_VERDE_CHIARO = 10;
 constexpr int COLORE_ROSSO_CHIARO = 12;
 constexpr int COLORE_GIALLO = 14;

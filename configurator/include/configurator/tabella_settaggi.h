@@ -43,7 +43,14 @@ void StampaSettaggi(std::uint8_t menu);
 // Option `indice` of an option list, or the not-applicable mark when the byte lies beyond
 // the list, so that a byte the ECU sent can never index past a list. Also for the menus
 // that fill `attive` from the bytes they read.
+inline const char* TestoOpzione(const Testo* lista, std::size_t numero, std::size_t indice) {
+  return indice < numero ? lista[indice].s : comuni.non_attivo.s;
+}
 template <std::size_t N>
 const char* TestoOpzione(const Testo (&lista)[N], std::size_t indice) {
-  return indice < N ? lista[indice].s : comuni.non_attivo.s;
+  return TestoOpzione(lista, N, indice);
 }
+
+// Whether an `attive` text reads as the off text (compared by content; a text never set
+// is not off).
+bool Disinserito(const char* testo);
