@@ -27,9 +27,9 @@ Esito ImmettiDato(const char* titolo, const char* prompt, Forma forma, float min
   return EsitoDi(SendDato(buffer_dati[slot], indirizzo));
 }
 
-// The Part gives the reference no upper limit and the limit no cap: a count above 255, or
-// a larger reference of 254 or 255 plus 2, would wrap round in the byte and send a tiny
-// reference or limit. Both are held at 255 instead.
+// The prompt names no upper limit: a count above 255 (about 4.99 V and more), or a larger
+// reference of 254 or 255 plus 2, would wrap round in the byte and send a tiny reference
+// or limit. Both are held at 255 instead.
 Esito CambiaRiferimento(const char* titolo, std::initializer_list<std::uint8_t> indirizzi,
                         std::uint8_t slot_altro) {
   float numero = 0;
