@@ -86,3 +86,37 @@ constexpr int DATO_BLOCCO_LUNGHEZZA = DATO_BLOCCO_FINE - DATO_BLOCCO_INIZIO + 1;
 // The default position in use, which the ECU learns: a configuration file carries it, but a
 // load never writes it back.
 constexpr std::uint8_t DATO_POSIZIONE_DEFAULT = 168;
+
+// Data addresses of the control strategy (the software configuration's four menus; 194, 195 and
+// 213, which the vehicle menu uses too, are above).
+constexpr std::uint8_t DATO_TEMPO_INGRASSARE_MINIMO = 174;    // ms between two steps to rich at idle
+constexpr std::uint8_t DATO_TEMPO_SMAGRIRE_MINIMO = 175;      // ms between two steps to lean at idle
+constexpr std::uint8_t DATO_TEMPO_INGRASSARE_CROCIERA = 177;  // the same in cruise
+constexpr std::uint8_t DATO_TEMPO_SMAGRIRE_CROCIERA = 178;
+constexpr std::uint8_t DATO_TEMPO_INGRASSARE_POTENZA = 179;  // the same at full load
+constexpr std::uint8_t DATO_TEMPO_SMAGRIRE_POTENZA = 180;
+constexpr std::uint8_t DATO_TEMPO_SMAGRIRE_SGOLFA = 181;     // ms between two lean steps when the load drops
+constexpr std::uint8_t DATO_POSIZIONE_ENTRATA_MINIMO = 182;  // signed position taken when idle begins
+constexpr std::uint8_t DATO_POSIZIONE_USCITA_MINIMO = 183;   // signed position taken when idle ends
+constexpr std::uint8_t DATO_APERTURA_OLTRE_MINIMO = 184;     // steps allowed above the default at idle
+constexpr std::uint8_t DATO_PASSI_OLTRE_FUORI_MINIMO = 185;  // steps above the default just after idle
+constexpr std::uint8_t DATO_PASSI_SOTTO_ECONOMICA = 186;     // steps below the default in economy driving
+constexpr std::uint8_t DATO_APERTURA_SOTTO_MINIMO = 187;     // steps allowed below the default at idle
+constexpr std::uint8_t DATO_APERTURA_OLTRE_CROCIERA = 188;   // the same in cruise
+constexpr std::uint8_t DATO_APERTURA_SOTTO_CROCIERA = 189;
+// 1..6: the engine-speed margin of the deceleration cut-off.
+constexpr std::uint8_t DATO_MARGINE_DECELERATA = 192;
+constexpr std::uint8_t DATO_TPS_FASCIA_APPRENDIMENTO = 196;    // TPS where the learning band begins
+constexpr std::uint8_t DATO_SOGLIA_POTENZA = 197;              // full-load TPS threshold the ECU uses
+constexpr std::uint8_t DATO_LIMITE_RIFERIMENTI = 198;          // the larger lambda reference plus 2
+constexpr std::uint8_t DATO_RIFERIMENTO_MINIMO = 199;          // idle lambda reference
+constexpr std::uint8_t DATO_RIFERIMENTO_CROCIERA = 200;        // cruise lambda reference
+constexpr std::uint8_t DATO_COPIA_RIFERIMENTO_CROCIERA = 201;  // its second copy
+constexpr std::uint8_t DATO_RIFERIMENTO_POTENZA = 202;         // full-load lambda reference
+constexpr std::uint8_t DATO_RITARDO_PRIMO_GRASSO = 209;  // ms before leaning after the first rich reading
+constexpr std::uint8_t DATO_PASSI_PRIMO_MAGRO = 210;     // steps to rich at the first lean reading
+constexpr std::uint8_t DATO_PASSI_TEST_MAGRO = 211;      // steps of a lean test at full load
+constexpr std::uint8_t DATO_ATTESA_TEST_MAGRO = 212;     // 20 ms units between two lean tests
+// Consecutive steps at the first lean reading at full load.
+constexpr std::uint8_t DATO_PASSI_PRIMO_MAGRO_POTENZA = 214;
+constexpr std::uint8_t DATO_POSIZIONE_SONDA_FREDDA = 219;  // signed position while the lambda sensor is cold

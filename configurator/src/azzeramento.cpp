@@ -1,6 +1,8 @@
 #include "configurator/azzeramento.h"
 
 #include "configurator/cerca_file.h"
+#include "configurator/configurazione_sbananata.h"
+#include "configurator/configurazione_software.h"
 #include "configurator/immissione.h"
 #include "configurator/inserisci_nome.h"
 #include "configurator/protocollo.h"
@@ -18,4 +20,6 @@ void AzzeraConfiguratore() {
   AzzeraTabellaSettaggi();
   AzzeraNome();
   AzzeraCercaFile();
+  AzzeraConfigurazioneSoftware();
+  AzzeraConfigurazioneSbananata();
 }

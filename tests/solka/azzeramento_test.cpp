@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "configurator/cerca_file.h"
+#include "configurator/configurazione_sbananata.h"
+#include "configurator/configurazione_software.h"
 #include "configurator/immissione.h"
 #include "configurator/impostazioni_build.h"
 #include "configurator/inserisci_nome.h"
@@ -43,6 +45,8 @@ void Sporca() {
   num_dir = 2;
   view_num = 71;
   max_col = 3;
+  cippa_ok = 1;
+  cont_time = 1234;
 }
 
 TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
@@ -75,6 +79,8 @@ TEST(Azzeramento, ANewRigFindsEveryGlobalAtItsStartValue) {
   EXPECT_EQ(num_dir, 0);
   EXPECT_EQ(view_num, 0);
   EXPECT_EQ(max_col, 0);
+  EXPECT_EQ(cippa_ok, 0);
+  EXPECT_EQ(cont_time, 1);
 }
 
 TEST(Azzeramento, TheTestsChoiceOfLayoutHoldsOverTheBuildsValue) {

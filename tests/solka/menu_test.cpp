@@ -119,19 +119,24 @@ platform::Key arrow_up() { return {72, true}; }
 // The file-management screen stays open until ESC.
 INSTANTIATE_TEST_SUITE_P(
     Keys, MainLoop,
-    ::testing::Values(
-        KeyCase{"reduced_2_settings", 1, {key('2')}, 1, {}},
-        KeyCase{"reduced_3_file_management", 1, {key('3'), key(27)}, 1, {}},
-        KeyCase{"reduced_4_ignored_silently", 1, {key('4')}, 0, {}},
-        KeyCase{"full_3_software_configuration", 0, {key('3')}, 1, {}},
-        KeyCase{"full_4_file_management", 0, {key('4'), key(27)}, 1, {}},
-        KeyCase{"escape_ignored_silently", 1, {key(27)}, 0, {}},
-        KeyCase{"digit_5_refused", 1, {key('5')}, 0, {4 * '5' + 10}},
-        KeyCase{"letter_refused", 0, {key('x')}, 0, {4 * 'x' + 10}},
-        KeyCase{"capital_folded", 0, {key('X')}, 0, {4 * 'x' + 10}},
-        KeyCase{"space_refused", 1, {key(' ')}, 0, {138}},
-        KeyCase{"arrow_gives_two_tones", 1, {arrow_up()}, 0, {10, 426}},
-        KeyCase{"several_items", 0, {key('2'), key('5'), key('3'), key('4'), key(27)}, 3, {4 * '5' + 10}}),
+    ::testing::Values(KeyCase{"reduced_2_settings", 1, {key('2')}, 1, {}},
+                      KeyCase{"reduced_3_file_management", 1, {key('3'), key(27)}, 1, {}},
+                      KeyCase{"reduced_4_ignored_silently", 1, {key('4')}, 0, {}},
+                      // ESC leaves the password prompt. The software configuration clears the screen, and
+                      // the prompt clears it again: two more writes of the title's cell, one more count.
+                      KeyCase{"full_3_software_configuration", 0, {key('3'), key(27)}, 2, {}},
+                      KeyCase{"full_4_file_management", 0, {key('4'), key(27)}, 1, {}},
+                      KeyCase{"escape_ignored_silently", 1, {key(27)}, 0, {}},
+                      KeyCase{"digit_5_refused", 1, {key('5')}, 0, {4 * '5' + 10}},
+                      KeyCase{"letter_refused", 0, {key('x')}, 0, {4 * 'x' + 10}},
+                      KeyCase{"capital_folded", 0, {key('X')}, 0, {4 * 'x' + 10}},
+                      KeyCase{"space_refused", 1, {key(' ')}, 0, {138}},
+                      KeyCase{"arrow_gives_two_tones", 1, {arrow_up()}, 0, {10, 426}},
+                      KeyCase{"several_items",
+                              0,
+                              {key('2'), key('5'), key('3'), key(27), key('4'), key(27)},
+                              4,
+                              {4 * '5' + 10}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(MainLoop, ItemOneOpensTheLiveViewAndTheMenuComesBack) {

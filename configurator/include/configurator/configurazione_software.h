@@ -1,5 +1,21 @@
 #pragma once
 // The software configuration: the ECU's control-strategy parameters behind the password
 // (main-menu item 3 of the full layout).
+#include <cstdint>
 
+// 1 once the password has been accepted; it is then not asked again until the program
+// ends.
+extern std::uint8_t cippa_ok;
+// Puts the password back to not yet given.
+void AzzeraConfigurazioneSoftware();
+
+// The menu of the four parameter groups, behind the password; returns on ESC, or at once
+// when the password is refused or cancelled.
 void ConfigurazioneSoftware();
+
+// Asks for the password. 0 when it was accepted (cippa_ok is then 1); 1 when it was
+// cancelled with ESC, left empty, or wrong (the wrong one is told, and a key awaited).
+std::int16_t ChiediPassword();
+
+// The software-configuration menu: title, the four items and the exit line.
+void DisegnaMenuConf();
