@@ -20,9 +20,10 @@ TerminalOptions probe() {
 
 bool cooked(const termios& settings) { return (settings.c_lflag & ECHO) && (settings.c_lflag & ICANON); }
 
-// Starts the probe and waits until it has taken over the terminal.
+// Starts the probe and waits until it has taken over the terminal. Its screen can reach the
+// terminal in more than one read, so the wait is for the last text it draws.
 void wait_for_probe(TerminalSession& term) {
-  ASSERT_TRUE(term.wait_until([&] { return term.find("CONSOLE PROBE") && !term.cursor_visible(); }))
+  ASSERT_TRUE(term.wait_until([&] { return term.find("q ends") && !term.cursor_visible(); }))
       << term.dump();
   EXPECT_TRUE(term.alternate_screen());
   auto settings = term.child().slave_settings();
