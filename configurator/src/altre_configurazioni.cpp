@@ -66,13 +66,14 @@ Esito TipoCutoff(const char* titolo) {
   const std::int16_t tipo =
       SceltaOpzione(titolo, testi->software.tipo_cutoff, buffer_dati[SLOT_CUTOFF], SCELTA_SOFTWARE);
   if (tipo == SCELTA_ANNULLATA) return Esito::Ridisegna;
-  // A failure inside the group ends the menu without the closing command.
-  if (ApriGruppo() != 0) return Esito::Fine;
-  buffer_dati[SLOT_CUTOFF] = static_cast<std::uint8_t>(tipo);
-  if (MandaValoreSettaggio(tipo == TIPO_CUTOFF_DECELERATA ? 1 : 0, SET_CUT_OFF_DECELERATA) != 0 ||
-      MandaValoreSettaggio(tipo == TIPO_CUTOFF_INIETTORI ? 1 : 0, SET_CUT_OFF_INIETTORI) != 0)
-    return Esito::Fine;
-  return EsitoDi(ChiudiGruppo());
+  // A failure inside the group ends the menu once the group is closed.
+  return EsitoDi(InGruppo([tipo] {
+    buffer_dati[SLOT_CUTOFF] = static_cast<std::uint8_t>(tipo);
+    if (MandaValoreSettaggio(tipo == TIPO_CUTOFF_DECELERATA ? 1 : 0, SET_CUT_OFF_DECELERATA) != 0 ||
+        MandaValoreSettaggio(tipo == TIPO_CUTOFF_INIETTORI ? 1 : 0, SET_CUT_OFF_INIETTORI) != 0)
+      return std::int16_t{1};
+    return std::int16_t{0};
+  }));
 }
 
 // Row 4: the list opens on the margin the ECU holds (on the first when it holds none).
