@@ -21,10 +21,10 @@ constexpr std::uint8_t SLOT_ISTERESI_MONOBOSCH = 23;
 
 constexpr std::uint8_t ULTIMA_RIGA = 6;
 
-// Cut-off types, in the order of their list. A setting 19 that is neither 0 nor 1 names
-// none of them: the table then shows the not-applicable mark, and the list opens on the
-// first type.
-constexpr std::uint8_t TIPO_CUTOFF_STANDARD = 0, TIPO_CUTOFF_INIETTORI = 1, TIPO_CUTOFF_DECELERATA = 2;
+// Cut-off types, in the order of their list (0 is the standard type). A setting 19 that is
+// neither 0 nor 1 names none of them: the table then shows the not-applicable mark, and the
+// list opens on the first type.
+constexpr std::uint8_t TIPO_CUTOFF_INIETTORI = 1, TIPO_CUTOFF_DECELERATA = 2;
 constexpr std::uint8_t TIPO_CUTOFF_IGNOTO = 3;
 
 constexpr float MASSIMO_BYTE = 255, MASSIMO_PASSI_ECONOMICA = 100;
