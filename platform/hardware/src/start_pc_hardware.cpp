@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal_signals.h"
 #include "platform/line_trace.h"
 #include "platform/pc_machine.h"
 #include "platform/program.h"
@@ -42,6 +43,8 @@ void stop_and_report() {
 
 PcMachine& start_pc_hardware() {
   if (program_machine) return *program_machine;
+  // A device is put back after a fatal signal too, from the moment it is opened.
+  fatal_signals::install();
   // The driver waits for replies in 1 ms delays: with the default timer slack of 50 us each
   // one would stretch by a twentieth and the polls fall later and later behind the bytes.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -87,6 +87,8 @@ TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(Line
   // A port opened fresh holds nothing from before: a reply that an earlier user of the device
   // left unread, or bytes it never got to send, would be taken for this session's traffic.
   ::tcflush(fd_, TCIOFLUSH);
+  // A program killed by a signal puts the device back as it found it too.
+  restore_slot_ = fatal_signals::restore_on_signal(fd_, original_, true);
   thread_ = std::thread([this] { bridge(); });
 }
 
@@ -97,6 +99,7 @@ TermiosLine::~TermiosLine() {
   }
   wake();
   thread_.join();
+  fatal_signals::release(restore_slot_);
   ::ioctl(fd_, TIOCNXCL);
   // TCSANOW: waiting for output to drain could hang on a far end that stopped reading.
   ::tcsetattr(fd_, TCSANOW, &original_);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fatal_signals.h"
 #include "platform/line.h"
 
 namespace platform {
@@ -26,7 +27,8 @@ class TermiosLine final : public HostLine {
   // pending input and output discarded.
   // Throws std::system_error naming the device when it cannot be opened or is no terminal.
   explicit TermiosLine(std::string path);
-  // Stops the bridge, puts back the device's original settings and closes it.
+  // Stops the bridge, puts back the device's original settings and closes it. A fatal signal
+  // (platform/fatal_signals.h) puts the settings back as well.
   ~TermiosLine() override;
   TermiosLine(const TermiosLine&) = delete;
   TermiosLine& operator=(const TermiosLine&) = delete;
@@ -62,6 +64,7 @@ class TermiosLine final : public HostLine {
   int fd_ = -1;
   int wake_fd_ = -1;
   termios original_{};
+  fatal_signals::Slot restore_slot_ = fatal_signals::kNoSlot;  // the signal handler's copy of original_
   LineTrace* trace_;
 
   mutable std::mutex mutex_;
