@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/fatal_signals.h"
@@ -59,8 +60,11 @@ PcMachine& start_pc_hardware() {
     std::string path = named ? named : device.fallback;
     try {
       program_machine->attach(index, std::make_unique<TermiosLine>(path));
-    } catch (const std::exception& e) {
-      absent_ports.push_back(std::string(device.port) + " not available: " + e.what());
+    } catch (const std::system_error& e) {
+      // "Inappropriate ioctl for device" would tell a technician nothing.
+      bool no_terminal = e.code() == std::errc::inappropriate_io_control_operation;
+      absent_ports.push_back(std::string(device.port) +
+                             " not available: " + (no_terminal ? path + ": not a serial port" : e.what()));
     }
   }
   PcMachine* machine = program_machine;

@@ -25,7 +25,8 @@ class TermiosLine final : public HostLine {
  public:
   // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit, with its
   // pending input and output discarded.
-  // Throws std::system_error naming the device when it cannot be opened or is no terminal.
+  // Throws std::system_error naming the device when it cannot be opened, or with ENOTTY when
+  // it is no terminal (a file, a folder, a FIFO, a socket, /dev/null).
   explicit TermiosLine(std::string path);
   // Stops the bridge, puts back the device's original settings and closes it. A fatal signal
   // (platform/fatal_signals.h) puts the settings back as well.
