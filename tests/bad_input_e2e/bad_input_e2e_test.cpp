@@ -129,25 +129,31 @@ void expect_no_ecu_and_a_clean_end(TerminalSession& term, const char* message, c
   EXPECT_TRUE(term.cursor_visible());
 }
 
-TEST(BadLine, ALineOfRandomBytesWithoutPauseIsNoEcu) {
-  FarSide line(FarSide::Kind::noise);
-  TerminalSession term(configurator(line.slave()));
-  // A random byte may pass for the probe's answer; the identification then fails.
+// Random bytes may pass for the probe's answer; the identification then fails.
+void expect_either_message_and_a_clean_end(TerminalSession& term) {
   ASSERT_TRUE(term.wait_until([&] {
     return term.find("CONNECTION IMPOSSIBLE ...") || term.find("CONNECTION ERROR !");
   })) << term.dump();
+  // The second key ends the disconnection that follows a refused identification, which a
+  // line that never acknowledges it and never falls silent keeps asking again: a key ends
+  // it, as it ends every exchange.
   expect_no_ecu_and_a_clean_end(
       term, term.find("CONNECTION ERROR !") ? "CONNECTION ERROR !" : "CONNECTION IMPOSSIBLE ...", "  ");
+}
+
+TEST(BadLine, ALineOfRandomBytesWithoutPauseIsNoEcu) {
+  FarSide line(FarSide::Kind::noise);
+  TerminalSession term(configurator(line.slave()));
+  expect_either_message_and_a_clean_end(term);
   EXPECT_GT(line.bytes_sent(), 0u);
 }
 
-// The refused identification is followed by a disconnection, which a line that never
-// acknowledges it and never falls silent keeps asking again: a key ends it, as it ends
-// every exchange.
-TEST(BadLine, NoiseThatAnswersTheProbeIsRefusedAtTheIdentificationAndAKeyEndsTheDisconnection) {
+// Half the bytes answer the probe: most runs take the line for an ECU and refuse it at the
+// identification, the others find no ECU.
+TEST(BadLine, NoiseThatAnswersTheProbeIsNoEcu) {
   FarSide line(FarSide::Kind::acknowledging_noise);
   TerminalSession term(configurator(line.slave()));
-  expect_no_ecu_and_a_clean_end(term, "CONNECTION ERROR !", "  ");
+  expect_either_message_and_a_clean_end(term);
 }
 
 TEST(BadLine, ALineThatEchoesEverythingBackIsNoEcu) {
