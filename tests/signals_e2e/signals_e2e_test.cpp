@@ -1,10 +1,10 @@
 // The English configurator against ecu-sim, ended by each fatal signal a user or the system
-// sends (INT, TERM, HUP, QUIT) in each place it can be: the main menu, the live view, a
-// transaction the ECU leaves unanswered, and a save whose reads the ECU makes slow. Every
-// time the program dies of the signal it was sent, the terminal is given back (no raw mode,
-// the cursor shown, colours and attributes reset), the serial device has its settings from
-// before and is no longer exclusive, and the folder of the configuration files holds just
-// what it held: the old file whole, no new file, no scratch file.
+// sends (INT, TERM, HUP, QUIT) in each place it can be: the port search, the main menu, the
+// live view, a transaction the ECU leaves unanswered, and a save whose reads the ECU makes
+// slow. Every time the program dies of the signal it was sent, the terminal is given back
+// (no raw mode, the cursor shown, colours and attributes reset), the serial device has its
+// settings from before and is no longer exclusive, and the folder of the configuration files
+// holds just what it held: the old file whole, no new file, no scratch file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace e2e;
 
-enum class Place { main_menu, live_view, transaction, save };
+enum class Place { port_search, main_menu, live_view, transaction, save };
 
 struct Case {
   int signal;
@@ -40,6 +40,8 @@ struct Case {
 
 std::string place_name(Place place) {
   switch (place) {
+    case Place::port_search:
+      return "PortSearch";
     case Place::main_menu:
       return "MainMenu";
     case Place::live_view:
@@ -126,12 +128,12 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
 
   std::vector<std::string> simulator_arguments(Place place) const {
     std::vector<std::string> arguments{"--trace-file", trace().string()};
-    if (place == Place::transaction) {
-      // Every request after the main menu goes unanswered: the configurator asks again and
-      // again, for seconds, before its time-out screen.
+    if (place == Place::port_search || place == Place::transaction) {
+      // The probes of the port search, or every request after the main menu, go unanswered:
+      // the configurator asks again and again, for seconds.
+      int first = place == Place::port_search ? 1 : kRequestsBeforeTheMenu + 1;
       std::string numbers;
-      for (int n = kRequestsBeforeTheMenu + 1; n <= kRequestsBeforeTheMenu + 40; ++n)
-        numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
+      for (int n = first; n < first + 40; ++n) numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
       arguments.insert(arguments.end(), {"--fault", "silent@" + numbers});
     }
     if (place == Place::save) {
@@ -157,9 +159,17 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
   std::string frames() const { return read_file(trace()); }
   bool requests_at_least(int n) const { return count_of(frames(), "PC>ECU") >= n; }
 
-  // Takes the configurator from its main menu to `place`, and returns once it is there.
+  // Takes the configurator from its start to `place`, and returns once it is there.
   void go_to(TerminalSession& term, Place place) {
+    if (place == Place::port_search) {
+      // The search polls the port with the interrupt flag held, for up to half a minute.
+      ASSERT_TRUE(term.wait_for_text("Connection  ...  please wait ...")) << term.dump();
+      ASSERT_TRUE(term.wait_until([&] { return requests_at_least(1); })) << frames();
+      return;
+    }
+    ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
     switch (place) {
+      case Place::port_search:
       case Place::main_menu:
         return;
       case Place::live_view:
@@ -212,7 +222,6 @@ TEST_P(SignalsE2e, TheProgramDiesOfTheSignalAndLeavesTerminalDeviceAndFilesAsThe
   ASSERT_FALSE(before->exclusive);
 
   TerminalSession term(configurator(ecu.pty_path()));
-  ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
   go_to(term, c.place);
   if (HasFatalFailure()) return;
   term.child().send_signal(c.signal);
@@ -252,7 +261,8 @@ TEST_P(SignalsE2e, TheProgramDiesOfTheSignalAndLeavesTerminalDeviceAndFilesAsThe
 
 std::vector<Case> every_case() {
   std::vector<Case> cases;
-  for (Place place : {Place::main_menu, Place::live_view, Place::transaction, Place::save})
+  for (Place place :
+       {Place::port_search, Place::main_menu, Place::live_view, Place::transaction, Place::save})
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) cases.push_back({signal, place});
   return cases;
 }
