@@ -68,6 +68,21 @@ void undo(const Undo& u) {
   }
 }
 
+void undo_all() {
+  // Latest first: pick the newest slot not yet undone, again and again (there are few).
+  bool done[kSlots] = {};
+  for (;;) {
+    int newest = -1;
+    for (int i = 0; i < kSlots; ++i) {
+      if (done[i] || slots[i].state.load(std::memory_order_acquire) != kReady) continue;
+      if (newest < 0 || slots[i].order > slots[newest].order) newest = i;
+    }
+    if (newest < 0) return;
+    done[newest] = true;
+    undo(slots[newest]);
+  }
+}
+
 extern "C" void die_of(int signal_number) {
   undo_all();
   // Installed with SA_RESETHAND and SA_NODEFER: the signal now takes its default action at once.
@@ -141,21 +156,6 @@ Slot remove_empty_on_signal(std::string_view path) {
 void release(Slot slot) {
   if (slot < 0 || slot >= kSlots) return;
   slots[slot].state.store(kFree, std::memory_order_release);
-}
-
-void undo_all() {
-  // Latest first: pick the newest slot not yet undone, again and again (there are few).
-  bool done[kSlots] = {};
-  for (;;) {
-    int newest = -1;
-    for (int i = 0; i < kSlots; ++i) {
-      if (done[i] || slots[i].state.load(std::memory_order_acquire) != kReady) continue;
-      if (newest < 0 || slots[i].order > slots[newest].order) newest = i;
-    }
-    if (newest < 0) return;
-    done[newest] = true;
-    undo(slots[newest]);
-  }
 }
 
 }  // namespace platform::fatal_signals

@@ -35,7 +35,4 @@ Slot remove_empty_on_signal(std::string_view path);
 // The change has been undone: the slot is free again. kNoSlot is ignored.
 void release(Slot slot);
 
-// What the handler does, without dying: for tests.
-void undo_all();
-
 }  // namespace platform::fatal_signals
