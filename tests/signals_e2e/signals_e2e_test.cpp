@@ -133,8 +133,12 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
       // the configurator asks again and again, for seconds.
       int first = place == Place::port_search ? 1 : kRequestsBeforeTheMenu + 1;
       std::string numbers;
-      for (int n = first; n < first + 40; ++n) numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
-      arguments.insert(arguments.end(), {"--fault", "silent@" + numbers});
+      for (int n = first; n < first + 40; ++n) {
+        if (!numbers.empty()) numbers += ',';
+        numbers += std::to_string(n);
+      }
+      arguments.push_back("--fault");
+      arguments.push_back(numbers.insert(0, "silent@"));
     }
     if (place == Place::save) {
       // Each reply comes late, yet in time: the 59 reads of a save take seconds.
