@@ -25,12 +25,12 @@ OutsideSetting type_code(const std::string& option, const std::string& text) {
   return {static_cast<std::uint8_t>(value), true};
 }
 
-// The codes 0..5 of a type with their texts, for the manual page.
+// The codes 0..5 of a type with their texts, one a line, for the manual page.
 std::string codes(Depends depends) {
   std::string list;
   for (unsigned code = 0; code <= kLastTypeCode; ++code)
-    list += std::string(code == 0 ? "" : ", ") + std::to_string(code) + " " +
-            option_text(depends, static_cast<std::uint8_t>(code));
+    list += "            " + std::to_string(code) + "  " +
+            option_text(depends, static_cast<std::uint8_t>(code)) + "\n";
   return list;
 }
 
@@ -40,6 +40,7 @@ Options parse_options(const std::vector<std::string>& args) {
   Options o;
   o.catalogue = &catalogo_in;
   bool command_seen = false;
+  bool help = false;  // wins over the command, whatever else the line holds
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::string inline_value;
@@ -60,8 +61,7 @@ Options parse_options(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       flag();
-      o.command = Command::help;
-      return o;
+      help = true;
     } else if (name == "--json") {
       flag();
       o.json = true;
@@ -91,6 +91,10 @@ Options parse_options(const std::vector<std::string>& args) {
     } else {
       o.files.push_back(args[i]);
     }
+  }
+  if (help) {
+    o.command = Command::help;
+    return o;
   }
   if (!command_seen) bad("no command (show or diff)");
   const std::size_t wanted = o.command == Command::show ? 1 : 2;
@@ -142,13 +146,11 @@ std::string help_text() {
          "    --json\n"
          "        One JSON document on standard output instead of the list.\n"
          "    --ignition N\n"
-         "        The ignition type for engine speeds: " +
+         "        The ignition type for engine speeds, as the vehicle table codes it:\n" +
          codes(Depends::ignition) +
-         ".\n"
          "    --tps N\n"
-         "        The TPS type for TPS voltages: " +
+         "        The TPS type for TPS voltages, as the vehicle table codes it:\n" +
          codes(Depends::tps) +
-         ".\n"
          "    --help\n"
          "        This text.\n"
          "\n"
