@@ -16,7 +16,10 @@ constexpr Micros kRecordedSilenceLimit = 50'000;
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
   std::string text;
-  for (std::uint8_t b : bytes) text += (text.empty() ? "" : " ") + std::to_string(b);
+  for (std::uint8_t b : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(b);
+  }
   return text;
 }
 
@@ -52,7 +55,7 @@ void Replay::learn(const RecordedLine& recording) {
     }
     for (const ParserEvent& event : parser.feed(b.value, b.at)) {
       if (const auto* request = std::get_if<Request>(&event)) {
-        Replies& r = replies_[request_bytes(*request)];
+        Replies& r = replies_[key_of(*request)];
         current = &r.recorded.emplace_back();
         request_end = request->at;
         ++recorded_requests_;
@@ -63,9 +66,16 @@ void Replay::learn(const RecordedLine& recording) {
   }
 }
 
-void Replay::count(std::vector<Tally>& tallies, const Key& key) {
-  auto it = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.request == key; });
-  if (it == tallies.end()) it = tallies.insert(tallies.end(), Tally{key, 0});
+Replay::Key Replay::key_of(const Request& request) {
+  Key key = request.opcode;
+  for (std::uint8_t b : request.args) key = key << 8 | b;
+  return key;
+}
+
+void Replay::count(std::vector<Tally>& tallies, const std::vector<std::uint8_t>& request) {
+  auto it =
+      std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.request == request; });
+  if (it == tallies.end()) it = tallies.insert(tallies.end(), Tally{request, 0});
   ++it->times;
 }
 
@@ -77,18 +87,18 @@ std::vector<TimedByte> Replay::receive(std::uint8_t byte, Micros at) {
       continue;
     }
     const Request& request = std::get<Request>(event);
-    const Key key = request_bytes(request);
+    const std::vector<std::uint8_t> bytes = request_bytes(request);
     Exchange x{request, {}, {}, {}};
     std::vector<TimedByte> timed;
-    auto found = replies_.find(key);
+    auto found = replies_.find(key_of(request));
     if (found == replies_.end()) {
-      count(unseen_, key);
+      count(unseen_, bytes);
       x.meaning = "not in the recording: no reply";
     } else {
       Replies& r = found->second;
       const std::size_t n = std::min(r.next, r.recorded.size() - 1);
       if (r.next >= r.recorded.size()) {
-        count(repeated_, key);
+        count(repeated_, bytes);
         x.meaning = "recording used up: its last reply again";
       } else {
         x.meaning = "recorded reply " + std::to_string(n + 1) + " of " + std::to_string(r.recorded.size());

@@ -53,10 +53,13 @@ class Replay {
     std::vector<Reply> recorded;
     std::size_t next = 0;
   };
-  using Key = std::vector<std::uint8_t>;
+  // A request's opcode and parameters, at most three bytes, packed: the same request, the
+  // same key.
+  using Key = std::uint32_t;
+  static Key key_of(const Request& request);
 
   void learn(const RecordedLine& recording);
-  static void count(std::vector<Tally>& tallies, const Key& key);
+  static void count(std::vector<Tally>& tallies, const std::vector<std::uint8_t>& request);
 
   std::map<Key, Replies> replies_;
   FrameParser parser_;
