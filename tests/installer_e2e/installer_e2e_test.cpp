@@ -215,12 +215,14 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   // sanitizer build would report as our leak; the headless run keeps the leak check.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   std::string no_leak_check = std::string(sanitizer ? sanitizer : "").append(":detect_leaks=0");
-  // ThreadSanitizer's reports go to a file, shown when the installer fails, rather than over
-  // the terminal's screen.
+  // ThreadSanitizer: the software GL driver's own threads are not ours (see the suppressions);
+  // its reports go to a file, shown when the installer fails, rather than over the terminal's
+  // screen.
   const fs::path tsan_log = drives.root() / "tsan";
   const char* thread_sanitizer = std::getenv("TSAN_OPTIONS");
-  std::string tsan_to_file =
-      std::string(thread_sanitizer ? thread_sanitizer : "").append(":log_path=").append(tsan_log.string());
+  std::string tsan_to_file = std::string(thread_sanitizer ? thread_sanitizer : "")
+                                 .append(":suppressions=" ZEL_MESA_SUPPRESSIONS ":log_path=")
+                                 .append(tsan_log.string());
   TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""},
                                          {"WAYLAND_DISPLAY", ""},
                                          {"DISPLAY", x.display()},
