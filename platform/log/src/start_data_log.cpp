@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 
+bool started = false;
 DataLog* program_log = nullptr;
 
 // Runs at exit, after the program's cleanups have restored the terminal: the last rows are
@@ -22,7 +23,8 @@ void finish_and_report() {
 }  // namespace
 
 void start_data_log() {
-  if (program_log) return;
+  if (started) return;
+  started = true;
   const char* path = std::getenv("ZEL_LOG");
   if (!path || !*path) return;
   auto* opened = new DataLog(path);  // kept for the whole program: every view appends to it

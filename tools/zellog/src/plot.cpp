@@ -1,7 +1,9 @@
 #include "zellog/plot.h"
 
+#include <cairo-ft.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -108,9 +110,55 @@ enum class Align { left, centre, right };
 
 void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
+// The two faces of kFont the plot uses. Fontconfig finds their files; the faces are made from
+// the files alone, so the rendering rules of the machine's fontconfig set-up (antialiasing,
+// hinting) do not apply and the text is drawn by the plot's own font options everywhere.
+class Faces {
+ public:
+  Faces() : regular_(face_of(FC_WEIGHT_REGULAR)), bold_(face_of(FC_WEIGHT_BOLD)) {}
+  ~Faces() {
+    cairo_font_face_destroy(regular_);
+    cairo_font_face_destroy(bold_);
+  }
+  Faces(const Faces&) = delete;
+  Faces& operator=(const Faces&) = delete;
+
+  cairo_font_face_t* face(bool bold) const { return bold ? bold_ : regular_; }
+
+ private:
+  static cairo_font_face_t* face_of(int weight) {
+    FcPattern* wanted = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, kFont, FC_WEIGHT, FcTypeInteger,
+                                       weight, static_cast<char*>(nullptr));
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPattern* file_only = FcPatternCreate();
+    if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(found, FC_INDEX, 0, &index);
+      FcPatternAddString(file_only, FC_FILE, file);
+      FcPatternAddInteger(file_only, FC_INDEX, index);
+    } else {
+      // No font file at all: cairo's own choice of the family.
+      FcPatternAddString(file_only, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFont));
+    }
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(file_only);
+    FcPatternDestroy(file_only);
+    if (found) FcPatternDestroy(found);
+    return face;
+  }
+
+  cairo_font_face_t* regular_;
+  cairo_font_face_t* bold_;
+};
+
 void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
-          cairo_font_weight_t weight = CAIRO_FONT_WEIGHT_NORMAL) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, weight);
+          bool bold = false) {
+  static const Faces faces;
+  cairo_set_font_face(cr, faces.face(bold));
   cairo_set_font_size(cr, size);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, s.c_str(), &extents);
@@ -163,7 +211,7 @@ class Plot {
 
   void heading(const std::string& title) {
     set_colour(cr_, kText);
-    text(cr_, kLeft, 30, title, kTitleSize, Align::left, CAIRO_FONT_WEIGHT_BOLD);
+    text(cr_, kLeft, 30, title, kTitleSize, Align::left, true);
     char summary[96];
     std::snprintf(summary, sizeof summary, "%zu frames, %.1f s", frames_, seconds_);
     std::string sessions = drive_.size() > 1 ? std::to_string(drive_.size()) + " view sessions, " : "";
@@ -194,7 +242,7 @@ class Plot {
     cairo_translate(cr_, 26, (box.top + box.bottom) / 2);
     cairo_rotate(cr_, -std::numbers::pi / 2);
     set_colour(cr_, trace.colour);
-    text(cr_, 0, 0, trace.name, kLabelSize, Align::centre, CAIRO_FONT_WEIGHT_BOLD);
+    text(cr_, 0, 0, trace.name, kLabelSize, Align::centre, true);
     cairo_restore(cr_);
 
     // The trace, inside the panel.
@@ -267,9 +315,11 @@ class Output {
   explicit Output(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
     if (!file_) fail(errno);
   }
+  // An image left unfinished is removed; a device (such as a full one) is never removed.
   ~Output() {
     if (file_) std::fclose(file_);
-    if (!done_) std::filesystem::remove(path_, ignored_);
+    std::error_code ignored;
+    if (!done_ && std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
   }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -301,7 +351,6 @@ class Output {
   std::FILE* file_;
   int error_ = 0;
   bool done_ = false;
-  std::error_code ignored_;
 };
 
 // Text drawn the same way on every machine: grey antialiasing, no hinting, unrounded metrics.
