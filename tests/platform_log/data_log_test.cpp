@@ -71,6 +71,16 @@ TEST_F(DataLogTest, AFileGetsOneHeaderAndEachFurtherViewSessionBeginsWithABlankL
   EXPECT_EQ(file(), "time_ms,speed,volts\n93,900,0.84\n133,1000,0.5\n\n41,2500,\n\n40,850,0.1\n");
 }
 
+TEST_F(DataLogTest, AFileCutShortInsideARowGetsItsLineBreakBeforeTheNextSession) {
+  std::ofstream(path) << "time_ms,speed,volts\n93,900,0.8";
+  platform::DataLog log(path);
+  log.start_session(columns);
+  clock.advance_by(40 * ms);
+  row(log, "850", "0.1");
+  log.end_session();
+  EXPECT_EQ(file(), "time_ms,speed,volts\n93,900,0.8\n\n40,850,0.1\n");
+}
+
 TEST_F(DataLogTest, RowsReachTheFileOnceASecondAndWhenTheViewCloses) {
   platform::DataLog log(path);
   log.start_session(columns);

@@ -11,6 +11,18 @@ namespace platform {
 
 namespace {
 DataLog* installed_log = nullptr;
+
+// A file cut short while a run wrote it ends inside a row: the next run first gives that row its
+// line break, so that the blank line before its own rows still parts the sessions.
+bool ends_inside_a_line(const std::string& path, off_t size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char last = '\n';
+  const bool inside = ::pread(fd, &last, 1, size - 1) == 1 && last != '\n';
+  ::close(fd);
+  return inside;
+}
+
 }  // namespace
 
 DataLog* active_data_log() { return installed_log; }
@@ -26,6 +38,7 @@ DataLog::DataLog(const std::string& path) : path_(path) {
   const bool empty = ::fstat(fd_, &status) != 0 || status.st_size == 0;
   needs_header_ = empty;
   holds_rows_ = !empty;
+  if (!empty && ends_inside_a_line(path, status.st_size)) pending_ = "\n";
 }
 
 DataLog::~DataLog() {
