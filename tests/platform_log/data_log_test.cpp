@@ -103,7 +103,7 @@ TEST_F(DataLogTest, RowsReachTheFileOnceASecondAndWhenTheViewCloses) {
 TEST_F(DataLogTest, AFileThatCannotBeOpenedOrWrittenIsReportedAndLeftAlone) {
   platform::DataLog missing("/nonexistent/zel-log-dir/drive.csv");
   EXPECT_FALSE(missing.is_open());
-  EXPECT_EQ(missing.open_error(), ENOENT);
+  EXPECT_EQ(missing.why_not_open(), "No such file or directory");
   missing.start_session(columns);
   row(missing, "1", "2");
   missing.end_session();

@@ -2,6 +2,7 @@
 // opened reported once at start, the last rows written and a failed write reported at exit.
 // Each case runs in a process of its own, as the set-up happens once per program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,18 +51,23 @@ TEST_F(StartDataLog, WithoutTheVariableThereIsNoLogAndNothingIsSaid) {
 
 TEST_F(StartDataLog, AFileThatCannotBeOpenedIsReportedOnceAtStartAndTheProgramGoesOn) {
   const std::string directory = ::testing::TempDir();
+  const std::string fifo = directory + "zel-log-fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string path;
     const char* reason;
   } cases[] = {
       {"/nonexistent/zel-log-dir/drive.csv", "No such file or directory"},
       {directory, "Is a directory"},
+      {fifo, "not a regular file"},  // no reader: opening it would wait for one
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(run_with(c.path.c_str(), false), ::testing::ExitedWithCode(0),
                 "^ZEL_LOG: cannot open " + c.path + ": " + c.reason +
                     "; the live view is not logged\nprogram output\n$");
   }
+  std::filesystem::remove(fifo);
 }
 
 TEST_F(StartDataLog, TheRowsStillPendingAreWrittenWhenTheProgramEnds) {

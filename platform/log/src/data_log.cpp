@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace platform {
 
@@ -29,16 +30,21 @@ DataLog* active_data_log() { return installed_log; }
 void set_active_data_log(DataLog* log) { installed_log = log; }
 
 DataLog::DataLog(const std::string& path) : path_(path) {
+  if (struct stat info{};
+      ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    why_not_open_ = "not a regular file";
+    return;
+  }
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    open_error_ = errno;
+    why_not_open_ = std::strerror(errno);
     return;
   }
   struct stat status {};
   const bool empty = ::fstat(fd_, &status) != 0 || status.st_size == 0;
   needs_header_ = empty;
   holds_rows_ = !empty;
-  if (!empty && ends_inside_a_line(path, status.st_size)) pending_ = "\n";
+  if (!empty && ends_inside_a_line(path, status.st_size)) pending_.push_back('\n');
 }
 
 DataLog::~DataLog() {

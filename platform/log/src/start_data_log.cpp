@@ -30,7 +30,7 @@ void start_data_log() {
   auto* opened = new DataLog(path);  // kept for the whole program: every view appends to it
   if (!opened->is_open()) {
     std::fprintf(stderr, "ZEL_LOG: cannot open %s: %s; the live view is not logged\n", path,
-                 std::strerror(opened->open_error()));
+                 opened->why_not_open().c_str());
     delete opened;
     return;
   }

@@ -1,18 +1,17 @@
 #include "zellog/plot.h"
 
-#include <cairo-ft.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <numbers>
-#include <stdexcept>
+
+#include "image_file.h"
+#include "plot_faces.h"
 
 namespace zellog {
 
@@ -110,54 +109,9 @@ enum class Align { left, centre, right };
 
 void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-// The two faces of kFont the plot uses. Fontconfig finds their files; the faces are made from
-// the files alone, so the rendering rules of the machine's fontconfig set-up (antialiasing,
-// hinting) do not apply and the text is drawn by the plot's own font options everywhere.
-class Faces {
- public:
-  Faces() : regular_(face_of(FC_WEIGHT_REGULAR)), bold_(face_of(FC_WEIGHT_BOLD)) {}
-  ~Faces() {
-    cairo_font_face_destroy(regular_);
-    cairo_font_face_destroy(bold_);
-  }
-  Faces(const Faces&) = delete;
-  Faces& operator=(const Faces&) = delete;
-
-  cairo_font_face_t* face(bool bold) const { return bold ? bold_ : regular_; }
-
- private:
-  static cairo_font_face_t* face_of(int weight) {
-    FcPattern* wanted = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, kFont, FC_WEIGHT, FcTypeInteger,
-                                       weight, static_cast<char*>(nullptr));
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
-    FcChar8* file = nullptr;
-    int index = 0;
-    FcPattern* file_only = FcPatternCreate();
-    if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-      FcPatternGetInteger(found, FC_INDEX, 0, &index);
-      FcPatternAddString(file_only, FC_FILE, file);
-      FcPatternAddInteger(file_only, FC_INDEX, index);
-    } else {
-      // No font file at all: cairo's own choice of the family.
-      FcPatternAddString(file_only, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFont));
-    }
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(file_only);
-    FcPatternDestroy(file_only);
-    if (found) FcPatternDestroy(found);
-    return face;
-  }
-
-  cairo_font_face_t* regular_;
-  cairo_font_face_t* bold_;
-};
-
 void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
           bool bold = false) {
-  static const Faces faces;
+  static const PlotFaces faces(kFont);
   cairo_set_font_face(cr, faces.face(bold));
   cairo_set_font_size(cr, size);
   cairo_text_extents_t extents;
@@ -307,52 +261,6 @@ class Plot {
   Box boxes_[kPanels]{};
 };
 
-// ---- output ------------------------------------------------------------------------------------
-
-// The output file, written through cairo's stream interface so that a failure keeps its errno.
-class Output {
- public:
-  explicit Output(const std::filesystem::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-    if (!file_) fail(errno);
-  }
-  // An image left unfinished is removed; a device (such as a full one) is never removed.
-  ~Output() {
-    if (file_) std::fclose(file_);
-    std::error_code ignored;
-    if (!done_ && std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
-  }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-
-  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* self = static_cast<Output*>(closure);
-    if (std::fwrite(data, 1, length, self->file_) == length) return CAIRO_STATUS_SUCCESS;
-    self->error_ = errno;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-
-  // Closes the file; `status` is cairo's verdict on what it wrote.
-  void finish(cairo_status_t status) {
-    if (status != CAIRO_STATUS_SUCCESS && error_ == 0) fail_with(cairo_status_to_string(status));
-    if (error_ != 0) fail(error_);
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) fail(errno);
-    done_ = true;
-  }
-
- private:
-  [[noreturn]] void fail(int error) { fail_with(std::strerror(error)); }
-  [[noreturn]] void fail_with(const std::string& why) {
-    throw std::runtime_error("cannot write " + path_.string() + ": " + why);
-  }
-
-  std::filesystem::path path_;
-  std::FILE* file_;
-  int error_ = 0;
-  bool done_ = false;
-};
-
 // Text drawn the same way on every machine: grey antialiasing, no hinting, unrounded metrics.
 void same_text_everywhere(cairo_t* cr) {
   cairo_font_options_t* options = cairo_font_options_create();
@@ -376,10 +284,11 @@ std::optional<ImageFormat> image_format(const std::filesystem::path& output) {
 
 void plot_drive(const std::vector<Session>& drive, const std::string& title,
                 const std::filesystem::path& output, ImageFormat format) {
-  Output file(output);
-  Surface surface(format == ImageFormat::png
-                      ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight)
-                      : cairo_svg_surface_create_for_stream(Output::write, &file, kPlotWidth, kPlotHeight));
+  ImageFile file(output);
+  Surface surface(
+      format == ImageFormat::png
+          ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotWidth, kPlotHeight)
+          : cairo_svg_surface_create_for_stream(ImageFile::write, &file, kPlotWidth, kPlotHeight));
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   {
     Context cr(cairo_create(surface.get()));
@@ -390,7 +299,7 @@ void plot_drive(const std::vector<Session>& drive, const std::string& title,
   if (status != CAIRO_STATUS_SUCCESS) {
     file.finish(status);  // throws
   } else if (format == ImageFormat::png) {
-    status = cairo_surface_write_to_png_stream(surface.get(), Output::write, &file);
+    status = cairo_surface_write_to_png_stream(surface.get(), ImageFile::write, &file);
   } else {
     cairo_surface_finish(surface.get());
     status = cairo_surface_status(surface.get());

@@ -26,6 +26,8 @@ class DataLog {
   static constexpr Micros kFlushInterval = 1'000'000;
 
   // Opens `path` for appending, creating it when missing; is_open() says whether it could be.
+  // A FIFO or a socket is refused: it would hold the program at its start until someone reads
+  // it, or end it with SIGPIPE when the reader goes.
   explicit DataLog(const std::string& path);
   // Writes what is still pending.
   ~DataLog();
@@ -34,7 +36,7 @@ class DataLog {
 
   const std::string& path() const { return path_; }
   bool is_open() const { return fd_ >= 0; }
-  int open_error() const { return open_error_; }  // errno of the failed open
+  const std::string& why_not_open() const { return why_not_open_; }
   // errno of the first write that failed, 0 while none has; nothing more is written after it.
   int write_error() const { return write_error_; }
 
@@ -52,7 +54,7 @@ class DataLog {
 
   std::string path_;
   int fd_ = -1;
-  int open_error_ = 0;
+  std::string why_not_open_;
   int write_error_ = 0;
   bool holds_rows_ = false;    // a further session needs the blank line before its rows
   bool needs_header_ = false;  // the file was empty and has no header yet
