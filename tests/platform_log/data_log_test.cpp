@@ -3,6 +3,7 @@
 #include "platform/data_log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +35,10 @@ class DataLogTest : public ::testing::Test {
     log.row(fields);
   }
 
-  const std::string path = ::testing::TempDir() + "zel-data-log-test.csv";
+  // A file of each test's own: ctest runs the tests side by side.
+  const std::string path = ::testing::TempDir() + "zel-data-log-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                           std::to_string(::getpid()) + ".csv";
   platform::VirtualClock clock{7 * 3600 * 1'000'000LL};
   platform::ScopedClock use_clock{clock};
 };

@@ -2,6 +2,7 @@
 // screen shows, timed from the view's opening on the virtual clock, and on the disk within a
 // second.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,11 @@ struct RegistroDiProva {
     registro = std::make_unique<platform::DataLog>(Nuovo(file));
     platform::set_active_data_log(registro.get());
   }
-  const fs::path file = Nuovo(fs::path(::testing::TempDir()) / "zel-registro-vivo.csv");
+  // A file of each test's own: ctest runs the tests side by side.
+  const fs::path file =
+      Nuovo(fs::path(::testing::TempDir()) /
+            (std::string("zel-registro-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+             "-" + std::to_string(::getpid()) + ".csv"));
   std::unique_ptr<platform::DataLog> registro = std::make_unique<platform::DataLog>(file);
   platform::ScopedDataLog attivo{*registro};
 };

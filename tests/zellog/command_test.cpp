@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,11 @@ class CommandFiles : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  const fs::path dir = fs::temp_directory_path() / "zel-log-command-test";
+  // A folder of each test's own: ctest runs the tests side by side.
+  const fs::path dir =
+      fs::temp_directory_path() /
+      (std::string("zel-log-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+       std::to_string(::getpid()));
 };
 
 TEST_F(CommandFiles, ALogThatCannotBeReadOrIsRefusedIsNamedWithItsLineAndEndsWithStatus1) {
