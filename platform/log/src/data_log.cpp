@@ -65,7 +65,7 @@ void DataLog::start_session(std::span<const std::string_view> columns) {
   }
   session_has_rows_ = false;
   write_pending();
-  session_start_ = active_clock().now();
+  session_start_ = last_write_ = active_clock().now();
 }
 
 void DataLog::row(std::span<const std::string> fields) {
@@ -82,13 +82,15 @@ void DataLog::row(std::span<const std::string> fields) {
     pending_ += field;
   }
   pending_ += '\n';
-  if (now - last_write_ >= kFlushInterval) write_pending();
+  if (now - last_write_ < kFlushInterval) return;
+  write_pending();
+  last_write_ = now;
 }
 
 void DataLog::end_session() { write_pending(); }
 
+// Reads no clock: it also runs at exit, when the clock may be gone.
 void DataLog::write_pending() {
-  last_write_ = active_clock().now();
   if (fd_ < 0 || write_error_ != 0) {
     pending_.clear();
     return;
