@@ -113,8 +113,12 @@ std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil) {
 
 void TestoAnalogico(char* testo, std::size_t dimensione, std::uint8_t value) {
   char numero[LUNGHEZZA_NUMERO];
-  FormattaNumero(numero, sizeof numero, ConversioneDigitaleAnalogica(value), CIFRE_VOLT_E_SECONDI);
+  NumeroAnalogico(numero, sizeof numero, value);
   std::snprintf(testo, dimensione, comuni.formato_volt, numero);
+}
+
+void NumeroAnalogico(char* testo, std::size_t dimensione, std::uint8_t value) {
+  FormattaNumero(testo, dimensione, ConversioneDigitaleAnalogica(value), CIFRE_VOLT_E_SECONDI);
 }
 
 void TestoPosizione(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t segno) {

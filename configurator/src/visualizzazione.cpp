@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
+#include "colonne_registro.h"
 #include "configurator/conversioni.h"
 #include "configurator/protocollo.h"
 #include "configurator/schermo.h"
 #include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
+#include "platform/data_log.h"
 #include "seriale.h"
 
 std::uint8_t buffer_dati_v[DIMENSIONE_BUFFER_VIVO];
@@ -141,6 +144,11 @@ std::uint8_t MinimoTpsMostrato() {
   return v[VIVO_MINIMO_TPS];
 }
 
+std::uint8_t LambdaMostrata(std::uint8_t tipo_sonda) {
+  const std::uint8_t lambda = buffer_dati_v[VIVO_LAMBDA];
+  return SondaInvertita(tipo_sonda) ? Invertito(lambda) : lambda;
+}
+
 void ScriviValore(int i, std::uint8_t tipo_sonda) {
   const std::uint8_t* v = buffer_dati_v;
   switch (i) {
@@ -148,7 +156,7 @@ void ScriviValore(int i, std::uint8_t tipo_sonda) {
       StampaGiri(v[VIVO_GIRI], v[VIVO_TIPO_ACCENSIONE]);
       break;
     case VIVO_LAMBDA:
-      StampaAnalogico(SondaInvertita(tipo_sonda) ? Invertito(v[VIVO_LAMBDA]) : v[VIVO_LAMBDA]);
+      StampaAnalogico(LambdaMostrata(tipo_sonda));
       break;
     case VIVO_TPS:
       StampaAnalogico(v[VIVO_TPS]);
@@ -168,6 +176,32 @@ void ScriviValore(int i, std::uint8_t tipo_sonda) {
     default:
       break;
   }
+}
+
+std::string Volt(std::uint8_t digitale) {
+  char numero[LUNGHEZZA_NUMERO];
+  NumeroAnalogico(numero, sizeof numero, digitale);
+  return numero;
+}
+
+// The data log's row of the frame just drawn, when a log is kept: each value as the view
+// shows it, without its unit; an indicator state only while it lights a cell.
+void RegistraFrame(std::uint8_t tipo_sonda) {
+  platform::DataLog* registro = platform::active_data_log();
+  if (!registro) return;
+  const std::uint8_t* v = buffer_dati_v;
+  std::string campi[NUMERO_COLONNE_REGISTRO];
+  campi[REG_GIRI] = std::to_string(ConversioneGiri(v[VIVO_GIRI], v[VIVO_TIPO_ACCENSIONE]));
+  campi[REG_LAMBDA] = Volt(LambdaMostrata(tipo_sonda));
+  campi[REG_TPS] = Volt(v[VIVO_TPS]);
+  campi[REG_MINIMO_TPS] = Volt(MinimoTpsMostrato());
+  campi[REG_POSIZIONE] = std::to_string(v[VIVO_POSIZIONE]);
+  campi[REG_DEFAULT] = std::to_string(v[VIVO_DEFAULT]);
+  if (ClienteProprio()) {
+    if (v[VIVO_SPIA_LAMBDA] < STATI_SPIA_LAMBDA) campi[REG_SPIA_LAMBDA] = std::to_string(v[VIVO_SPIA_LAMBDA]);
+    if (v[VIVO_SPIA_TPS] < STATI_SPIA_TPS) campi[REG_SPIA_TPS] = std::to_string(v[VIVO_SPIA_TPS]);
+  }
+  registro->row(campi);
 }
 
 // The live request: the reply opens with the status byte, a failed wait or a wrong status
@@ -211,9 +245,12 @@ void StampaValori() {
   }
   gia_dati = 1;
   textcolor(COLORE_BIANCO);
+  RegistraFrame(tipo_sonda);
 }
 
 void VisualizzazioneParametri() {
+  platform::DataLog* registro = platform::active_data_log();
+  if (registro) registro->start_session(COLONNE_REGISTRO);
   numero_dati = DATI_FRAME_CORTO;
   pseudo_default = 0;
   gia_dati = 0;
@@ -231,6 +268,8 @@ void VisualizzazioneParametri() {
 
   // num_timeout counts the loop's timed-out waits; the setting read of every drawn frame
   // starts it again from 0.
-  if (Scambio(RICHIESTA_VIVO, REGOLE_VIVO, UnFrame) == FineScambio::TimeOut) return;
+  const FineScambio fine = Scambio(RICHIESTA_VIVO, REGOLE_VIVO, UnFrame);
+  if (registro) registro->end_session();
+  if (fine == FineScambio::TimeOut) return;
   ConsumaTasto();  // both codes of an extended key: nothing of it reaches the calling screen
 }

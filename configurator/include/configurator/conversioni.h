@@ -37,8 +37,10 @@ std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
 // value reads the same wherever it is shown; and the routines that print them at the cursor.
 inline constexpr std::size_t LUNGHEZZA_VALORE = 48;
 
-// Voltage of `value` with two significant digits, then " V".
+// Voltage of `value` with two significant digits, then " V"; NumeroAnalogico writes the
+// number alone.
 void TestoAnalogico(char* testo, std::size_t dimensione, std::uint8_t value);
+void NumeroAnalogico(char* testo, std::size_t dimensione, std::uint8_t value);
 void StampaAnalogico(std::uint8_t value);
 
 // Actuator position in steps; with `segno` non-zero the byte holds 128 plus the magnitude
