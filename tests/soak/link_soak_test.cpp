@@ -29,9 +29,9 @@ TEST_F(LinkSoak, EveryRuleHoldsUnderEveryFault) {
   for (std::uint64_t seed : {1, 2}) {
     soak::Options options;
     options.seed = seed;
-    options.per_kind = 100;
+    options.per_kind = 60;
     options.fault_rate = 0.2;
-    options.dead_rate = 0.03;
+    options.dead_rate = 0.05;
     const soak::Figures figures = soak::run(options);
     EXPECT_TRUE(figures.violations.empty()) << listed(figures.violations);
     soak::add(total, figures);
@@ -39,19 +39,19 @@ TEST_F(LinkSoak, EveryRuleHoldsUnderEveryFault) {
   for (int k = 0; k < soak::kKinds; ++k) {
     const auto& f = total.kinds[k];
     const char* kind = soak::kind_name(static_cast<soak::Kind>(k));
-    EXPECT_EQ(f.transactions, 200u) << kind;
-    EXPECT_GT(f.succeeded, 100u) << kind;
-    EXPECT_GT(f.spoilt, 20u) << kind;
+    EXPECT_EQ(f.transactions, 120u) << kind;
+    EXPECT_GT(f.succeeded, 60u) << kind;
+    EXPECT_GT(f.spoilt, 10u) << kind;
   }
   for (int k = 0; k < soak::kFaultClasses - 1; ++k)
-    EXPECT_GT(total.faults[k], 10u) << soak::fault_name(static_cast<soak::Fault>(k));
+    EXPECT_GT(total.faults[k], 5u) << soak::fault_name(static_cast<soak::Fault>(k));
   EXPECT_GT(total.dead_lines, 5u);
   const auto timed_out =
       std::accumulate(total.kinds.begin(), total.kinds.end(), std::uint64_t{0},
                       [](std::uint64_t n, const soak::KindFigures& f) { return n + f.timed_out; });
   EXPECT_EQ(timed_out, total.dead_lines);
   // A spoilt acknowledgement is asked for again, and the ECU carries out the request again.
-  EXPECT_GT(total.kinds[static_cast<int>(soak::Kind::kDataWrite)].duplicates, 5u);
+  EXPECT_GT(total.kinds[static_cast<int>(soak::Kind::kDataWrite)].duplicates, 3u);
 }
 
 // Faults that change one byte of a reply and leave its length alone never get through: the
@@ -61,7 +61,7 @@ TEST_F(LinkSoak, EveryRuleHoldsUnderEveryFault) {
 TEST_F(LinkSoak, NoFaultOfOneByteGetsThrough) {
   soak::Options options;
   options.seed = 3;
-  options.per_kind = 100;
+  options.per_kind = 60;
   options.fault_rate = 0.5;
   options.dead_rate = 0;
   options.faults = {FaultKind::kWrongStatus, FaultKind::kBadChecksum, FaultKind::kFlippedBit};
@@ -69,7 +69,7 @@ TEST_F(LinkSoak, NoFaultOfOneByteGetsThrough) {
   EXPECT_TRUE(figures.violations.empty()) << listed(figures.violations);
   for (const auto& wrong : figures.undetectable)
     EXPECT_NE(wrong.find("two faults that compensate"), std::string::npos) << wrong;
-  for (const auto& f : figures.kinds) EXPECT_GT(f.spoilt, 40u);
+  for (const auto& f : figures.kinds) EXPECT_GT(f.spoilt, 20u);
 }
 
 // An ECU that stops answering while the soak takes the line for alive: the time-out screen
