@@ -21,10 +21,10 @@ constexpr std::uint8_t SLOT_ISTERESI_MONOBOSCH = 23;
 
 constexpr std::uint8_t ULTIMA_RIGA = 6;
 
-// Cut-off types, in the order of their list. A setting 19 that is neither 0 nor 1 names
-// none of them: the table then shows the not-applicable mark, and the list opens on the
-// first type.
-constexpr std::uint8_t TIPO_CUTOFF_STANDARD = 0, TIPO_CUTOFF_INIETTORI = 1, TIPO_CUTOFF_DECELERATA = 2;
+// Cut-off types, in the order of their list (0 is the standard type). A setting 19 that is
+// neither 0 nor 1 names none of them: the table then shows the not-applicable mark, and the
+// list opens on the first type.
+constexpr std::uint8_t TIPO_CUTOFF_INIETTORI = 1, TIPO_CUTOFF_DECELERATA = 2;
 constexpr std::uint8_t TIPO_CUTOFF_IGNOTO = 3;
 
 constexpr float MASSIMO_BYTE = 255, MASSIMO_PASSI_ECONOMICA = 100;
@@ -66,13 +66,14 @@ Esito TipoCutoff(const char* titolo) {
   const std::int16_t tipo =
       SceltaOpzione(titolo, testi->software.tipo_cutoff, buffer_dati[SLOT_CUTOFF], SCELTA_SOFTWARE);
   if (tipo == SCELTA_ANNULLATA) return Esito::Ridisegna;
-  // A failure inside the group ends the menu without the closing command.
-  if (ApriGruppo() != 0) return Esito::Fine;
-  buffer_dati[SLOT_CUTOFF] = static_cast<std::uint8_t>(tipo);
-  if (MandaValoreSettaggio(tipo == TIPO_CUTOFF_DECELERATA ? 1 : 0, SET_CUT_OFF_DECELERATA) != 0 ||
-      MandaValoreSettaggio(tipo == TIPO_CUTOFF_INIETTORI ? 1 : 0, SET_CUT_OFF_INIETTORI) != 0)
-    return Esito::Fine;
-  return EsitoDi(ChiudiGruppo());
+  // A failure inside the group ends the menu once the group is closed.
+  return EsitoDi(InGruppo([tipo] {
+    buffer_dati[SLOT_CUTOFF] = static_cast<std::uint8_t>(tipo);
+    if (MandaValoreSettaggio(tipo == TIPO_CUTOFF_DECELERATA ? 1 : 0, SET_CUT_OFF_DECELERATA) != 0 ||
+        MandaValoreSettaggio(tipo == TIPO_CUTOFF_INIETTORI ? 1 : 0, SET_CUT_OFF_INIETTORI) != 0)
+      return std::int16_t{1};
+    return std::int16_t{0};
+  }));
 }
 
 // Row 4: the list opens on the margin the ECU holds (on the first when it holds none).

@@ -65,11 +65,13 @@ Esito IsteresiMinimo(const char* titolo) {
   const std::uint8_t nuova = ByteEntro(ConteggioTensione(volt, true), 0, MASSIMA_ISTERESI_MINIMO);
   const std::uint8_t vecchia = buffer_dati[SLOT_ISTERESI_PRECEDENTE];
   buffer_dati[7] = nuova;
-  // A failure inside the group ends the menu without the closing command; the raise of
-  // data 195 is the exception, its failure only skips it.
-  if (ApriGruppo() != 0 || SendDato(nuova, DATO_ISTERESI_MINIMO_TPS) != 0) return Esito::Fine;
-  AlzaIsteresiUscita(nuova, vecchia);
-  return EsitoDi(ChiudiGruppo());
+  // A failure inside the group ends the menu once the group is closed; the raise of data
+  // 195 is the exception, its failure only skips it.
+  return EsitoDi(InGruppo([nuova, vecchia] {
+    if (SendDato(nuova, DATO_ISTERESI_MINIMO_TPS) != 0) return std::int16_t{1};
+    AlzaIsteresiUscita(nuova, vecchia);
+    return std::int16_t{0};
+  }));
 }
 
 Esito Azione(std::uint8_t riga) {

@@ -162,10 +162,13 @@ Esito GestioneTps(const char* titolo) {
   for (;;) {
     const std::int16_t scelta = CursoreScelta(SCELTE_TPS, TPS_STANDARD, SCELTA_SOFTWARE);
     if (scelta == SCELTA_ANNULLATA) return Esito::Ridisegna;
-    // A failure inside the group ends the menu without the closing command.
-    if (ApriGruppo() != 0) return Esito::Fine;
-    const Scrittura scritta = ScriviGestioneTps(scelta);
-    if (scritta == Scrittura::Fallita || ChiudiGruppo() != 0) return Esito::Fine;
+    // A failure inside the group ends the menu once the group is closed.
+    Scrittura scritta = Scrittura::Fallita;
+    if (InGruppo([scelta, &scritta] {
+          scritta = ScriviGestioneTps(scelta);
+          return scritta == Scrittura::Fallita ? std::int16_t{1} : std::int16_t{0};
+        }) != 0)
+      return Esito::Fine;
     if (scritta == Scrittura::Fatta) return Esito::Ridisegna;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 #include "cost.h"
@@ -110,29 +111,61 @@ std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil) {
   return static_cast<std::uint16_t>(giri / 100 * 100);
 }
 
-void StampaAnalogico(std::uint8_t value) {
+void TestoAnalogico(char* testo, std::size_t dimensione, std::uint8_t value) {
   char numero[LUNGHEZZA_NUMERO];
   FormattaNumero(numero, sizeof numero, ConversioneDigitaleAnalogica(value), CIFRE_VOLT_E_SECONDI);
-  cprintf(comuni.formato_volt, numero);
+  std::snprintf(testo, dimensione, comuni.formato_volt, numero);
 }
 
-void StampaPosizione(std::uint8_t value, std::uint8_t segno) {
+void TestoPosizione(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t segno) {
   if (segno == 0) {
-    cprintf(comuni.formato_s, TestoByte(value).c);
+    std::snprintf(testo, dimensione, comuni.formato_s, TestoByte(value).c);
     return;
   }
   // The byte holds 128 plus the magnitude. A byte without bit 7 does not match its sign
-  // flag; its low seven bits are still the magnitude, so it prints as that, negative.
-  cprintf(comuni.formato_negativo, TestoByte(value & 0x7Fu).c);
+  // flag; its low seven bits are still the magnitude, so it reads as that, negative.
+  std::snprintf(testo, dimensione, comuni.formato_negativo, TestoByte(value & 0x7Fu).c);
 }
 
-void StampaMilli(std::uint8_t value) { cprintf(comuni.formato_ss, TestoByte(value).c, testi->unita_milli.s); }
+void TestoMilli(char* testo, std::size_t dimensione, std::uint8_t value) {
+  std::snprintf(testo, dimensione, comuni.formato_ss, TestoByte(value).c, testi->unita_milli.s);
+}
 
-void StampaTempo(std::uint8_t value, std::uint8_t base_ms) {
+void TestoTempo(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t base_ms) {
   auto secondi = static_cast<float>(base_ms * value / DIVISORE_SECONDI);
   char numero[LUNGHEZZA_NUMERO];
   FormattaNumero(numero, sizeof numero, secondi, CIFRE_VOLT_E_SECONDI);
-  cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
+  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_secondi.s);
+}
+
+void TestoGiri(char* testo, std::size_t dimensione, std::uint8_t digitale, std::uint8_t n_cil) {
+  char numero[LUNGHEZZA_NUMERO];
+  std::snprintf(numero, sizeof numero, comuni.formato_naturale, unsigned{ConversioneGiri(digitale, n_cil)});
+  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_giri.s);
+}
+
+void StampaAnalogico(std::uint8_t value) {
+  char testo[LUNGHEZZA_VALORE];
+  TestoAnalogico(testo, sizeof testo, value);
+  cprintf(comuni.formato_s, testo);
+}
+
+void StampaPosizione(std::uint8_t value, std::uint8_t segno) {
+  char testo[LUNGHEZZA_VALORE];
+  TestoPosizione(testo, sizeof testo, value, segno);
+  cprintf(comuni.formato_s, testo);
+}
+
+void StampaMilli(std::uint8_t value) {
+  char testo[LUNGHEZZA_VALORE];
+  TestoMilli(testo, sizeof testo, value);
+  cprintf(comuni.formato_s, testo);
+}
+
+void StampaTempo(std::uint8_t value, std::uint8_t base_ms) {
+  char testo[LUNGHEZZA_VALORE];
+  TestoTempo(testo, sizeof testo, value, base_ms);
+  cprintf(comuni.formato_s, testo);
 }
 
 void FormattaNumero(char* testo, std::size_t dimensione, double valore, int cifre) {

@@ -55,9 +55,12 @@ int SiNo() {
 }
 
 // Fills `nome` from the ECU. `nuovo`: the name was free and the empty file made to claim it
-// goes again when the save fails, so a failed save leaves the directory as it found it.
+// goes again when the save fails, so a failed save leaves the directory as it found it; a
+// signal that ends the program during the save takes it along too.
 void Salva(int& tasto, bool nuovo) {
+  int rivendicato = nuovo ? dos::remove_on_signal_while_empty(nome) : -1;
   std::int16_t esito = RiempiFile();
+  dos::keep_on_signal(rivendicato);
   if (esito == FILE_RIUSCITO) return;
   if (nuovo) dos::delete_file(nome);
   if (esito == FILE_ERRORE_DISCO) {

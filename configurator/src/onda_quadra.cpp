@@ -1,6 +1,7 @@
 #include "configurator/onda_quadra.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "configurator/conversioni.h"
@@ -188,22 +189,38 @@ void CostruzioneOnda() {
   }));
 }
 
-void StampaValoriOnda() {
-  const std::uint8_t* b = buffer_dati;
-  CentraStringa(testi->titolo_riepilogo_onda, RIGA_TITOLO, COLORE_ROSSO_CHIARO);
-  ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO, testi->riepilogo_onda[0]);
-  StampaTempo(b[SLOT_ALTO], MS_PER_PASSO);
-  ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO + RIGHE_TRA_RIEPILOGHI, testi->riepilogo_onda[1]);
-  StampaTempo(b[SLOT_BASSO], MS_PER_PASSO);
-  const std::uint8_t h = b[SLOT_SCONNESSA_H];
-  if (h == 0) return;
-  const int passi = b[SLOT_SCONNESSA_L] != 0 ? b[SLOT_SCONNESSA_L] : PASSI_PER_PERIODO;
+void TestoLivelloOnda(char* testo, std::size_t dimensione, std::uint8_t passi) {
+  TestoTempo(testo, dimensione, passi, MS_PER_PASSO);
+}
+
+void TestoSconnessa(char* testo, std::size_t dimensione, std::uint8_t h, std::uint8_t l) {
+  const int passi = l != 0 ? l : PASSI_PER_PERIODO;
   char numero[LUNGHEZZA_NUMERO];
   FormattaNumero(numero, sizeof numero, (h - 1) * SECONDI_PER_PERIODO + passi * SECONDI_PER_PASSO,
                  CIFRE_SCONNESSA);
+  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_secondi.s);
+}
+
+void TestoNumeroOnde(char* testo, std::size_t dimensione, std::uint8_t numero) {
+  FormattaNumero(testo, dimensione, numero != 0 ? numero : 1, CIFRE_SCONNESSA);
+}
+
+void StampaValoriOnda() {
+  const std::uint8_t* b = buffer_dati;
+  char testo[LUNGHEZZA_VALORE];
+  CentraStringa(testi->titolo_riepilogo_onda, RIGA_TITOLO, COLORE_ROSSO_CHIARO);
+  ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO, testi->riepilogo_onda[0]);
+  TestoLivelloOnda(testo, sizeof testo, b[SLOT_ALTO]);
+  cprintf(comuni.formato_s, testo);
+  ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO + RIGHE_TRA_RIEPILOGHI, testi->riepilogo_onda[1]);
+  TestoLivelloOnda(testo, sizeof testo, b[SLOT_BASSO]);
+  cprintf(comuni.formato_s, testo);
+  const std::uint8_t h = b[SLOT_SCONNESSA_H];
+  if (h == 0) return;
   ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO + 2 * RIGHE_TRA_RIEPILOGHI, testi->riepilogo_onda[2]);
-  cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
-  FormattaNumero(numero, sizeof numero, b[SLOT_NUMERO] != 0 ? b[SLOT_NUMERO] : 1, CIFRE_SCONNESSA);
+  TestoSconnessa(testo, sizeof testo, h, b[SLOT_SCONNESSA_L]);
+  cprintf(comuni.formato_s, testo);
   ScriviA(COLONNA_RIEPILOGO, RIGA_RIEPILOGO + 3 * RIGHE_TRA_RIEPILOGHI, testi->riepilogo_onda[3]);
-  cprintf(comuni.formato_s, numero);
+  TestoNumeroOnde(testo, sizeof testo, b[SLOT_NUMERO]);
+  cprintf(comuni.formato_s, testo);
 }

@@ -39,12 +39,12 @@ Esito CambiaRiferimento(const char* titolo, std::initializer_list<std::uint8_t> 
       ByteEntro(ConteggioTensione(numero, true), MINIMO_RIFERIMENTO, MASSIMO_BYTE);
   buffer_dati[0] = riferimento;
   const int limite = std::min(std::max(riferimento, buffer_dati[slot_altro]) + MARGINE_LIMITE, 255);
-  // A failure inside the group ends the menu without the closing command.
-  if (ApriGruppo() != 0) return Esito::Fine;
-  for (std::uint8_t indirizzo : indirizzi)
-    if (SendDato(riferimento, indirizzo) != 0) return Esito::Fine;
-  if (SendDato(static_cast<std::uint8_t>(limite), DATO_LIMITE_RIFERIMENTI) != 0) return Esito::Fine;
-  return EsitoDi(ChiudiGruppo());
+  // A failure inside the group ends the menu once the group is closed.
+  return EsitoDi(InGruppo([indirizzi, riferimento, limite] {
+    for (std::uint8_t indirizzo : indirizzi)
+      if (SendDato(riferimento, indirizzo) != 0) return std::int16_t{1};
+    return SendDato(static_cast<std::uint8_t>(limite), DATO_LIMITE_RIFERIMENTI);
+  }));
 }
 
 Esito PosizioneDisinseribile(const char* titolo, std::uint8_t slot, std::uint8_t indirizzo) {

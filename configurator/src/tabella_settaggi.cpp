@@ -1,6 +1,7 @@
 #include "configurator/tabella_settaggi.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -38,8 +39,6 @@ constexpr std::uint8_t CUTOFF_CON_DECELERATA = 2;
 
 constexpr int CIFRE_RITARDO_SONDA = 4;
 constexpr unsigned SECONDI_PER_UNITA_RITARDO = 5;
-constexpr std::uint8_t BASE_SOVRAPPOSIZIONE_MS = 4;
-constexpr std::uint8_t BASE_ATTESA_POTENZA_MS = 20;
 
 struct Tabella {
   const char* titolo;
@@ -63,14 +62,17 @@ struct Cella {
   int x;
   int y;
   void Scrivi(const char* testo) const { ScriviA(x, y, testo); }
+  // The text a value routine writes for it.
+  template <typename... Argomenti>
+  void Scrivi(void (*valore)(char*, std::size_t, Argomenti...), Argomenti... argomenti) const {
+    char testo[LUNGHEZZA_VALORE];
+    valore(testo, sizeof testo, argomenti...);
+    Scrivi(testo);
+  }
 };
 
 // An entry of `attive` as shown: one that was never set shows the not-applicable mark.
 const char* Attiva(int riga) { return attive[riga] != nullptr ? attive[riga] : comuni.non_attivo.s; }
-
-void StampaPosizioneConSegno(std::uint8_t valore) {
-  StampaPosizione(valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
-}
 
 void ValoreVettura(int riga, Cella c) {
   const std::uint8_t* b = buffer_dati;
@@ -80,12 +82,9 @@ void ValoreVettura(int riga, Cella c) {
     case 2:
       StampaTempo(b[2], BASE_SOVRAPPOSIZIONE_MS);
       break;
-    case 6: {
-      char numero[LUNGHEZZA_NUMERO];
-      FormattaNumero(numero, sizeof numero, b[6] * SECONDI_PER_UNITA_RITARDO, CIFRE_RITARDO_SONDA);
-      cprintf(comuni.formato_ss, numero, testi->unita_secondi.s);
+    case 6:
+      c.Scrivi(TestoRitardoSonda, b[6]);
       break;
-    }
     case 7:
     case 8:
       StampaPosizione(b[riga], 0);
@@ -150,10 +149,7 @@ void ValoreMinimo(int riga, Cella c) {
       StampaPosizione(b[riga], 0);
       break;
     case 5:
-      if (b[5] == POSIZIONE_DISINSERITA)
-        c.Scrivi(testi->scelte_on_off[0]);
-      else
-        StampaPosizioneConSegno(b[5]);
+      c.Scrivi(TestoPosizioneDisinseribile, b[5]);
       break;
     case 6:
       if (mintpslocked == 0)
@@ -183,10 +179,7 @@ void ValoreCrociera(int riga, Cella c) {
       StampaPosizione(b[riga], 0);
       break;
     case 7:
-      if (b[7] == POSIZIONE_DISINSERITA)
-        c.Scrivi(testi->scelte_on_off[0]);
-      else
-        StampaPosizioneConSegno(b[7]);
+      c.Scrivi(TestoPosizioneDisinseribile, b[7]);
       break;
     default:
       break;
@@ -251,11 +244,6 @@ void ValorePotenza(int riga, Cella c) {
   }
 }
 
-// The deceleration margins count from 1; a byte of 0 names none of them.
-const char* MargineDecelerata(std::uint8_t valore) {
-  return valore == 0 ? comuni.non_attivo.s : TestoOpzione(comuni.tipo_decelerata, valore - 1u);
-}
-
 void ValoreAltre(int riga, Cella c) {
   const std::uint8_t* b = buffer_dati;
   const bool limite_disinserito = b[0] != 0;  // 0 means the limit is on
@@ -274,13 +262,13 @@ void ValoreAltre(int riga, Cella c) {
       c.Scrivi(TestoOpzione(testi->software.tipo_cutoff, b[3]));
       break;
     case 4:
-      c.Scrivi(b[3] == CUTOFF_CON_DECELERATA ? MargineDecelerata(b[4]) : comuni.non_attivo.s);
+      c.Scrivi(b[3] == CUTOFF_CON_DECELERATA ? TestoMargineDecelerata(b[4]) : comuni.non_attivo.s);
       break;
     case 5:
       StampaAnalogico(b[5]);
       break;
     case 6:
-      StampaPosizioneConSegno(b[6]);
+      c.Scrivi(TestoPosizioneConSegno, b[6]);
       break;
     default:
       break;
@@ -319,6 +307,28 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 }
 
 }  // namespace
+
+void TestoRitardoSonda(char* testo, std::size_t dimensione, std::uint8_t valore) {
+  char numero[LUNGHEZZA_NUMERO];
+  FormattaNumero(numero, sizeof numero, valore * SECONDI_PER_UNITA_RITARDO, CIFRE_RITARDO_SONDA);
+  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_secondi.s);
+}
+
+void TestoPosizioneConSegno(char* testo, std::size_t dimensione, std::uint8_t valore) {
+  TestoPosizione(testo, dimensione, valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
+}
+
+void TestoPosizioneDisinseribile(char* testo, std::size_t dimensione, std::uint8_t valore) {
+  if (valore == POSIZIONE_DISINSERITA)
+    std::snprintf(testo, dimensione, comuni.formato_s, testi->scelte_on_off[0].s);
+  else
+    TestoPosizioneConSegno(testo, dimensione, valore);
+}
+
+// The deceleration margins count from 1; a byte of 0 names none of them.
+const char* TestoMargineDecelerata(std::uint8_t valore) {
+  return valore == 0 ? comuni.non_attivo.s : TestoOpzione(comuni.tipo_decelerata, valore - 1u);
+}
 
 bool Disinserito(const char* testo) {
   return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;

@@ -1,7 +1,6 @@
 #include "configurator/visualizzazione.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 
 #include "configurator/conversioni.h"
@@ -190,9 +189,9 @@ bool UnFrame(std::uint8_t) {
 }  // namespace
 
 void StampaGiri(std::uint8_t digitale, std::uint8_t n_cil) {
-  char numero[LUNGHEZZA_NUMERO] = {};
-  std::to_chars(numero, numero + sizeof numero - 1, ConversioneGiri(digitale, n_cil));
-  cprintf(comuni.formato_ss, numero, testi->unita_giri.s);
+  char testo[LUNGHEZZA_VALORE];
+  TestoGiri(testo, sizeof testo, digitale, n_cil);
+  cprintf(comuni.formato_s, testo);
 }
 
 void StampaValori() {

@@ -123,15 +123,4 @@ TEST_F(Altre, TheCutOffListOpensOnTheCurrentType) {
   EXPECT_EQ(rig().text_at(7, 12, 3), "-->");
 }
 
-TEST_F(Altre, AFailureInsideTheCutOffGroupLeavesItOpen) {
-  CentralinaFinta ecu;
-  ecu.silenzio = [](const Frame& f) { return f == Settaggio(19, 1); };
-  AvviaFinta(ecu);
-  Tasti().giu(3).invio().giu().invio().dopo(10'000'000).tasto('x');
-  EXPECT_EQ(Esegui(AltreConfigurazioni), 1);
-  const std::vector<Frame> frames = FramesSenzaRipetizioni();
-  EXPECT_EQ(std::vector<Frame>(frames.end() - 3, frames.end()),
-            (std::vector<Frame>{Apre(), Settaggio(20, 0), Settaggio(19, 1)}));
-}
-
 }  // namespace

@@ -94,16 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 using GuastoMinimo = SoftwareDiProva;
 
-TEST_F(GuastoMinimo, AFailedWriteInsideTheGroupEndsTheMenuWithoutClosingIt) {
-  CentralinaFinta ecu;
-  ecu.silenzio = [](const Frame& f) { return f == Dato(199, 51); };
-  AvviaFinta(ecu);
-  Tasti().invio().testo("1\r").dopo(10'000'000).tasto('x');  // the last key leaves the time-out screen
-  EXPECT_EQ(Esegui(ConfigurazioneMinimo), 1);
-  const std::vector<Frame> frames = FramesSenzaRipetizioni();
-  EXPECT_EQ(std::vector<Frame>(frames.end() - 2, frames.end()), (std::vector<Frame>{Apre(), Dato(199, 51)}));
-}
-
 TEST_F(GuastoMinimo, AFailedReadOfData195OnlySkipsItsAdjustment) {
   CentralinaFinta ecu;
   ecu.silenzio = [](const Frame& f) { return f == LeggiDato(195); };

@@ -93,8 +93,19 @@ struct CentralinaFinta {
   }
 };
 
-// The down arrow inside CasoRiga::tasti ("\x1f"; a digit after it needs a new literal).
+// The down arrow inside a string of keys ("\x1f"; a digit after it needs a new literal).
 inline constexpr char GIU = '\x1f';
+
+// `sequenza` typed: "\r" is ENTER, "\x1b" ESC, GIU the down arrow, anything else itself.
+inline void Digita(harness::Tastiera& tasti, const std::string& sequenza) {
+  for (char t : sequenza) {
+    if (t == GIU) {
+      tasti.giu();
+    } else {
+      tasti.testo(std::string(1, t));
+    }
+  }
+}
 
 // One row of a menu: the ECU prepared, ENTER on the row, the keys of its action, then
 // ESC; the writes it made and the row's value in the table afterwards.
@@ -205,13 +216,7 @@ class SoftwareDiProva : public ::testing::Test {
     for (auto [n, v] : c.settaggi) memoria().set_setting(n, v);
     harness::Tastiera tasti = Tasti();
     tasti.giu(c.riga).invio();
-    for (char t : c.tasti) {
-      if (t == GIU) {
-        tasti.giu();
-      } else {
-        tasti.testo(std::string(1, t));
-      }
-    }
+    Digita(tasti, c.tasti);
     tasti.esc();
     EXPECT_EQ(Esegui(menu), 0);
     EXPECT_EQ(Scritture(), c.scritture);

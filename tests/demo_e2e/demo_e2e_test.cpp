@@ -108,7 +108,7 @@ TEST(Demo, ASignalToTheDemoEndsTheConfiguratorAndTheSimulatorAndGivesTheTerminal
 }
 
 TEST(Demo, HelpPrintsTheUsageLines) {
-  std::FILE* out = ::popen((std::string(ZEL_DEMO) + " --help").c_str(), "r");
+  std::FILE* out = ::popen(std::string(ZEL_DEMO).append(" --help").c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
   char chunk[256];

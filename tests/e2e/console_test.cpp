@@ -23,8 +23,7 @@ bool cooked(const termios& settings) { return (settings.c_lflag & ECHO) && (sett
 // Starts the probe and waits until it has taken over the terminal. Its screen can reach the
 // terminal in more than one read, so the wait is for the last text it draws.
 void wait_for_probe(TerminalSession& term) {
-  ASSERT_TRUE(term.wait_until([&] { return term.find("q ends") && !term.cursor_visible(); }))
-      << term.dump();
+  ASSERT_TRUE(term.wait_until([&] { return term.find("q ends") && !term.cursor_visible(); })) << term.dump();
   EXPECT_TRUE(term.alternate_screen());
   auto settings = term.child().slave_settings();
   ASSERT_TRUE(settings);

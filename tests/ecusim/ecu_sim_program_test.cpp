@@ -237,6 +237,30 @@ TEST(EcuSimProgram, ScheduledFaultHitsTheNamedRequest) {
   EXPECT_EQ(pc.ask({7, 193, 200}, 3), (Bytes{130, 10, 141}));
 }
 
+TEST(EcuSimProgram, ReplayAnswersFromTheRecordingAndListsTheUnrecordedRequestsAtTheEnd) {
+  const fs::path dir = scratch_dir();
+  const fs::path trace = dir / "field.log";
+  // A session against a real ECU as ZEL_TRACE wrote it: setting 4 read twice (7, then 3),
+  // and a port it tried first with nothing behind it.
+  std::ofstream(trace) << "0 /dev/ttyS0 out 0A\n2 /dev/ttyS0 out 0A\n"
+                          "100 /dev/ttyUSB0 out 04\n102 /dev/ttyUSB0 out 04\n104 /dev/ttyUSB0 out 08\n"
+                          "106 /dev/ttyUSB0 in 82\n108 /dev/ttyUSB0 in 07\n110 /dev/ttyUSB0 in 89\n"
+                          "200 /dev/ttyUSB0 out 04\n202 /dev/ttyUSB0 out 04\n204 /dev/ttyUSB0 out 08\n"
+                          "206 /dev/ttyUSB0 in 82\n208 /dev/ttyUSB0 in 03\n210 /dev/ttyUSB0 in 85\n";
+  e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--replay", trace.string()});
+  Client pc(sim.pty_path());
+  pc.ask({7, 193, 200}, 0);  // never recorded: no reply, so the next reply is the next request's
+  EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 7, 137}));
+  EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 3, 133}));
+  EXPECT_EQ(pc.ask({4, 4, 8}, 3), (Bytes{130, 3, 133}));
+  EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
+  EXPECT_EQ(sim.errors(),
+            "replay: 3 requests answered from the recording's 2\n"
+            "replay: answered again with its last recorded reply, 1 time: 4 4 8\n"
+            "replay: never seen in the recording, no reply, 1 time: 7 193 200\n");
+  fs::remove_all(dir);
+}
+
 struct BadStart {
   std::vector<std::string> args;
   int status;
@@ -248,6 +272,7 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
   std::ofstream(dir / "bad.txt") << "not an eeprom\n";
   std::ofstream(dir / "huge.txt") << std::string(100'000, ' ');
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::ofstream(dir / "trace.log") << "0 /dev/pts/1 out 0A\n";
   const fs::path read_only = dir / "read-only.txt";
   std::ofstream(read_only) << ecusim::format_eeprom(ecusim::factory_defaults());
   fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -267,6 +292,14 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
       {{"--baud", "fast"}, 2, "--baud: 'fast' is not a whole number from 50 to 115200"},
       {{"--baud", "20"}, 2, "--baud: '20' is not a whole number from 50 to 115200"},
       {{"--baud", "200000"}, 2, "--baud: '200000' is not a whole number from 50 to 115200"},
+      {{"--replay", (dir / "trace.log").string(), "--eeprom", (dir / "e.txt").string()},
+       2,
+       "--eeprom has no meaning with --replay"},
+      {{"--paced", "--replay", (dir / "trace.log").string()}, 2, "--paced has no meaning with --replay"},
+      {{"--replay-device", "/dev/pts/1"}, 2, "--replay-device needs --replay"},
+      {{"--replay", (dir / "none.log").string()}, 1, "none.log: cannot be read: No such file"},
+      {{"--replay", (dir / "bad.txt").string()}, 1, "bad.txt:1: too few fields"},
+      {{"--replay", (dir / "trace.log").string()}, 1, "trace.log: no ECU answered in the recording"},
   };
   for (const BadStart& c : cases) {
     e2e::EcuSimChild sim(ZEL_ECU_SIM, c.args);
@@ -285,7 +318,8 @@ TEST(EcuSimProgram, HelpListsTheOptions) {
   e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--help"});
   EXPECT_EQ(sim.wait_for_end(), ChildEnd::exit_status(0));
   std::string help = sim.output();
-  for (const char* option : {"--customer", "--eeprom", "--fault", "--seed", "--paced", "--trace", "--link"})
+  for (const char* option : {"--customer", "--eeprom", "--fault", "--seed", "--paced", "--trace", "--link",
+                             "--replay", "--replay-device"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

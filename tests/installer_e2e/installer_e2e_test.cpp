@@ -52,6 +52,7 @@ class Drives {
 
   fs::path a() const { return root_ / "a"; }
   fs::path c() const { return root_ / "c"; }
+  fs::path root() const { return root_; }
 
   // INSTALL.EXE started from the disk, as a user would, with `display` naming the display.
   TerminalOptions installer(std::map<std::string, std::string> display) const {
@@ -144,6 +145,17 @@ bool on_path(const char* program) {
 }
 
 // A command's standard output, and whether it succeeded.
+// The text of every sanitizer report file in `folder` whose name starts with `prefix`.
+std::string sanitizer_reports(const fs::path& folder, const std::string& prefix) {
+  std::string reports;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+    std::ifstream in(entry.path());
+    reports.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return reports;
+}
+
 std::optional<std::string> output_of(const std::string& command) {
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
@@ -202,11 +214,18 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   // The X11 and D-Bus libraries that SDL loads for a window keep memory to the end, which a
   // sanitizer build would report as our leak; the headless run keeps the leak check.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
+  std::string no_leak_check = std::string(sanitizer ? sanitizer : "").append(":detect_leaks=0");
+  // ThreadSanitizer's reports go to a file, shown when the installer fails, rather than over
+  // the terminal's screen.
+  const fs::path tsan_log = drives.root() / "tsan";
+  const char* thread_sanitizer = std::getenv("TSAN_OPTIONS");
+  std::string tsan_to_file =
+      std::string(thread_sanitizer ? thread_sanitizer : "").append(":log_path=").append(tsan_log.string());
   TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""},
                                          {"WAYLAND_DISPLAY", ""},
                                          {"DISPLAY", x.display()},
-                                         {"ASAN_OPTIONS", no_leak_check}}));
+                                         {"ASAN_OPTIONS", no_leak_check},
+                                         {"TSAN_OPTIONS", tsan_to_file}}));
   std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
 
   std::string window;
@@ -226,7 +245,8 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   std::optional<ChildEnd> end =
       drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE", [&] { output_of(xdotool + "key Return"); });
   ASSERT_TRUE(end) << term.dump();
-  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n"
+                                   << term.dump() << sanitizer_reports(drives.root(), "tsan");
   drives.expect_installed("SOLKA_IT.EXE");
 }
 

@@ -84,6 +84,38 @@ TEST_F(DriveTest, AFolderNamedInTheEnvironmentIsNeverCreated) {
   EXPECT_FALSE(fs::exists(tmp() / "no-floppy"));
 }
 
+TEST_F(DriveTest, AFolderVariableThatNamesNoFolderLeavesADriveWithNothingOnIt) {
+  write_host(tmp() / "file", "not a folder");
+  const std::string values[] = {
+      "/" + std::string(5000, 'x'),  // longer than any path
+      (tmp() / "file").string(),     // a file
+      "/dev/null",                   // a device
+      "no-such-folder",              // no path at all: a name that the start directory lacks
+      "\x01\x1b[2J",                 // control characters
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 80));
+    ::setenv("ZEL_DRIVE_C", value.c_str(), 1);
+    dos::reload_drives();
+    EXPECT_EQ(dos::current_drive(), 'D');
+    EXPECT_EQ(dos::current_directory(), "D:\\");
+    EXPECT_EQ(dos::change_directory("C:\\"), Error::not_found);
+    EXPECT_EQ(dos::create_new_file("C:\\X.ZEL"), Error::not_found);
+    EXPECT_EQ(dos::make_directory("C:\\ZEL"), Error::not_found);
+    dos::FindData found{};
+    EXPECT_NE(dos::find_first("C:\\*.*", 0, found), Error::ok);
+  }
+  EXPECT_EQ(fs::directory_iterator(work()), fs::directory_iterator())
+      << "nothing made where the program started";
+}
+
+TEST_F(DriveTest, AnEmptyFolderVariableMeansTheDefaultFolder) {
+  ::setenv("ZEL_DRIVE_A", "", 1);
+  ::setenv("XDG_DATA_HOME", (tmp() / "xdg").c_str(), 1);
+  dos::reload_drives();
+  EXPECT_EQ(dos::drive_folder('A'), tmp() / "xdg" / "zel" / "a");
+}
+
 TEST_F(DriveTest, NoPathReachesAboveItsDriveRoot) {
   fs::create_directories(c() / "zel");
   write_host(tmp() / "secret.zel", "outside");

@@ -32,19 +32,32 @@ unsigned NumeratoreGiri(std::uint8_t n_cil);
 // always a multiple of 100; 0 when the byte says the engine is stopped.
 std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
 
+// The value texts of the screens, each written into `testo` (room for `dimensione`
+// characters, terminating zero included; LUNGHEZZA_VALORE holds any of them), so that a
+// value reads the same wherever it is shown; and the routines that print them at the cursor.
+inline constexpr std::size_t LUNGHEZZA_VALORE = 48;
+
 // Voltage of `value` with two significant digits, then " V".
+void TestoAnalogico(char* testo, std::size_t dimensione, std::uint8_t value);
 void StampaAnalogico(std::uint8_t value);
 
 // Actuator position in steps; with `segno` non-zero the byte holds 128 plus the magnitude
-// and the position prints negative.
+// and the position reads negative.
+void TestoPosizione(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t segno);
 void StampaPosizione(std::uint8_t value, std::uint8_t segno);
 
 // `value` in decimal, then the millisecond unit.
+void TestoMilli(char* testo, std::size_t dimensione, std::uint8_t value);
 void StampaMilli(std::uint8_t value);
 
 // `value` x `base_ms` milliseconds as seconds with two significant digits, then the
 // second unit.
+void TestoTempo(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t base_ms);
 void StampaTempo(std::uint8_t value, std::uint8_t base_ms);
+
+// The engine speed of a period byte and an ignition type (ConversioneGiri) in decimal,
+// then the rpm unit.
+void TestoGiri(char* testo, std::size_t dimensione, std::uint8_t digitale, std::uint8_t n_cil);
 
 // Room for any number FormattaNumero writes for the values the screens show (a few
 // thousand at most), with its terminating zero.

@@ -8,13 +8,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -22,6 +19,7 @@
 #include "input_watch.h"
 #include "platform/clock.h"
 #include "platform/console_backend.h"
+#include "platform/fatal_signals.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
 #include "platform/timing.h"
@@ -37,59 +35,10 @@ namespace platform {
 namespace {
 
 // ---- restoring the terminal from a fatal signal --------------------------------------
-// Filled in before the terminal is taken over; the handler reads it and makes only
-// async-signal-safe calls.
-struct EmergencyRestore {
-  std::array<char, 512> sequence{};     // the terminfo strings that undo what curses set up
-  std::atomic<std::size_t> length = 0;  // 0 once the terminal is restored the ordinary way
-  termios original{};
-  bool have_original = false;
-};
-EmergencyRestore emergency;
-static_assert(std::atomic<std::size_t>::is_always_lock_free, "read from a signal handler");
-
-constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-
-void write_all(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
-extern "C" void restore_and_die(int signal_number) {
-  write_all(STDOUT_FILENO, emergency.sequence.data(), emergency.length);
-  if (emergency.have_original) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.original);
-  // The handler was installed with SA_RESETHAND: the signal now takes its default action.
-  raise(signal_number);
-}
-
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = restore_and_die;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int signal_number : kFatalSignals) {
-    struct sigaction before {};
-    sigaction(signal_number, nullptr, &before);
-    // A signal the program was started with ignored (nohup, a background job) stays ignored.
-    if (before.sa_handler == SIG_IGN) continue;
-    sigaction(signal_number, &action, nullptr);
-  }
-}
-
-void remove_signal_handlers() {
-  for (int signal_number : kFatalSignals) {
-    struct sigaction current {};
-    sigaction(signal_number, nullptr, &current);
-    if (current.sa_handler == restore_and_die) std::signal(signal_number, SIG_DFL);
-  }
-}
+// The terminal's own settings and the strings that undo what curses set up, put back by the
+// fatal-signal handler until the terminal is restored the ordinary way.
+fatal_signals::Slot settings_slot = fatal_signals::kNoSlot;
+fatal_signals::Slot sequence_slot = fatal_signals::kNoSlot;
 
 // The strings that leave attributes, cursor, keypad mode and the alternate screen as they
 // were, in the order endwin sends them.
@@ -99,9 +48,7 @@ void remember_restore_sequence() {
     char* text = tigetstr(capability);
     if (text != nullptr && text != reinterpret_cast<char*>(-1)) sequence += text;
   }
-  std::size_t length = std::min(sequence.size(), emergency.sequence.size());
-  std::memcpy(emergency.sequence.data(), sequence.data(), length);
-  emergency.length = length;
+  sequence_slot = fatal_signals::write_on_signal(STDOUT_FILENO, sequence);
 }
 
 // Terminals that ignore the keypad-transmit mode send the cursor keys in their normal
@@ -178,9 +125,9 @@ class TerminalConsole final : public ConsoleBackend {
     ended_ = true;
     watch_.stop();
     endwin();
-    remove_signal_handlers();
     resize_signal::remove();
-    emergency.length = 0;
+    fatal_signals::release(sequence_slot);
+    fatal_signals::release(settings_slot);
   }
 
  protected:
@@ -377,11 +324,12 @@ extern "C" void restore_terminal_at_exit() { restore_terminal(); }
 void start_terminal_console() {
   if (terminal != nullptr) return;
   std::setlocale(LC_ALL, "");
-  emergency.have_original = tcgetattr(STDIN_FILENO, &emergency.original) == 0;
-  install_signal_handlers();
+  fatal_signals::install();
+  if (termios original{}; tcgetattr(STDIN_FILENO, &original) == 0)
+    settings_slot = fatal_signals::restore_on_signal(STDIN_FILENO, original, false);
   resize_signal::install();
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    remove_signal_handlers();
+    fatal_signals::release(settings_slot);
     resize_signal::remove();
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");

@@ -9,6 +9,7 @@
 
 #include "drive_table.h"
 #include "platform/dosfiles.h"
+#include "platform/fatal_signals.h"
 #include "text_stream.h"
 
 namespace platform::dos {
@@ -86,6 +87,14 @@ Error create_new_file(std::string_view path) {
   ::close(fd);
   return Error::ok;
 }
+
+int remove_on_signal_while_empty(std::string_view path) {
+  Location where;
+  if (DriveTable::instance().locate(path, where) != Error::ok || !where.exists) return fatal_signals::kNoSlot;
+  return fatal_signals::remove_empty_on_signal(where.host.native());
+}
+
+void keep_on_signal(int claim) { fatal_signals::release(claim); }
 
 std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* error) {
   std::optional<OpenMode> mode = parse_mode(mode_text);

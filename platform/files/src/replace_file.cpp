@@ -9,6 +9,7 @@
 
 #include "drive_table.h"
 #include "platform/dosfiles.h"
+#include "platform/fatal_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -82,15 +83,16 @@ Error replace_file(std::string_view path, std::span<const std::uint8_t> bytes) {
   fs::path scratch;
   int fd = create_scratch(dir, scratch);
   if (fd < 0) return error_from_errno(errno);
+  // A program killed before the rename takes its scratch file with it.
+  fatal_signals::Slot scratch_slot = fatal_signals::remove_on_signal(scratch.native());
   Error result = Error::ok;
   if (!write_all(fd, bytes) || (replaces && ::fchmod(fd, old_info.st_mode & 07777) != 0) || ::fsync(fd) != 0)
     result = error_from_errno(errno);
   if (::close(fd) != 0 && result == Error::ok) result = error_from_errno(errno);
   if (result == Error::ok && ::rename(scratch.c_str(), target.c_str()) != 0) result = error_from_errno(errno);
-  if (result != Error::ok) {
-    ::unlink(scratch.c_str());
-    return result;
-  }
+  if (result != Error::ok) ::unlink(scratch.c_str());
+  fatal_signals::release(scratch_slot);
+  if (result != Error::ok) return result;
   flush_directory(dir);
   return Error::ok;
 }

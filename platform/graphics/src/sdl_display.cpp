@@ -26,6 +26,10 @@ class SdlDisplay final : public Display {
  public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A 640 x 480 screen of 16 colours needs no GPU: the window's own framebuffer (shared
+    // memory on X11) is used, not one drawn through OpenGL, so no GL driver and its threads
+    // are loaded.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
     window_ =

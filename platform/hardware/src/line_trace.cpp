@@ -1,5 +1,7 @@
 #include "platform/line_trace.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
@@ -14,15 +16,23 @@ LineTrace* LineTrace::from_environment() {
     auto* opened = new LineTrace(path);  // kept for the whole program: lines may trace until exit
     if (opened->is_open()) return opened;
     std::fprintf(stderr, "ZEL_TRACE: cannot open %s: %s; the lines are not traced\n", path,
-                 std::strerror(opened->open_error_));
+                 opened->why_not_open_.c_str());
     delete opened;
     return nullptr;
   }();
   return trace;
 }
 
-LineTrace::LineTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
-  if (!file_) open_error_ = errno;
+LineTrace::LineTrace(const std::string& path) : file_(nullptr) {
+  // A FIFO or a socket would hold the program at its start until someone reads it, or end
+  // it later with SIGPIPE when the reader goes: refused, as if it could not be opened.
+  if (struct stat info{};
+      ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    why_not_open_ = "not a regular file";
+    return;
+  }
+  file_ = std::fopen(path.c_str(), "a");
+  if (!file_) why_not_open_ = std::strerror(errno);
 }
 
 LineTrace::~LineTrace() {

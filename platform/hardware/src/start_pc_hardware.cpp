@@ -6,8 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/fatal_signals.h"
 #include "platform/line_trace.h"
 #include "platform/pc_machine.h"
 #include "platform/program.h"
@@ -42,6 +44,8 @@ void stop_and_report() {
 
 PcMachine& start_pc_hardware() {
   if (program_machine) return *program_machine;
+  // A device is put back after a fatal signal too, from the moment it is opened.
+  fatal_signals::install();
   // The driver waits for replies in 1 ms delays: with the default timer slack of 50 us each
   // one would stretch by a twentieth and the polls fall later and later behind the bytes.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -56,8 +60,11 @@ PcMachine& start_pc_hardware() {
     std::string path = named ? named : device.fallback;
     try {
       program_machine->attach(index, std::make_unique<TermiosLine>(path));
-    } catch (const std::exception& e) {
-      absent_ports.push_back(std::string(device.port) + " not available: " + e.what());
+    } catch (const std::system_error& e) {
+      // "Inappropriate ioctl for device" would tell a technician nothing.
+      bool no_terminal = e.code() == std::errc::inappropriate_io_control_operation;
+      absent_ports.push_back(std::string(device.port) +
+                             " not available: " + (no_terminal ? path + ": not a serial port" : e.what()));
     }
   }
   PcMachine* machine = program_machine;

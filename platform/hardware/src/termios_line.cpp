@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,9 @@ bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK;
 }  // namespace
 
 TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(LineTrace::from_environment()) {
+  // A file, a folder, a FIFO or a socket is no port: it is not even opened.
+  if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISCHR(info.st_mode))
+    throw std::system_error(ENOTTY, std::generic_category(), path_);
   fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), path_);
   if (::tcgetattr(fd_, &original_) != 0 || (wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) < 0) {
@@ -87,6 +91,8 @@ TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(Line
   // A port opened fresh holds nothing from before: a reply that an earlier user of the device
   // left unread, or bytes it never got to send, would be taken for this session's traffic.
   ::tcflush(fd_, TCIOFLUSH);
+  // A program killed by a signal puts the device back as it found it too.
+  restore_slot_ = fatal_signals::restore_on_signal(fd_, original_, true);
   thread_ = std::thread([this] { bridge(); });
 }
 
@@ -97,6 +103,7 @@ TermiosLine::~TermiosLine() {
   }
   wake();
   thread_.join();
+  fatal_signals::release(restore_slot_);
   ::ioctl(fd_, TIOCNXCL);
   // TCSANOW: waiting for output to drain could hang on a far end that stopped reading.
   ::tcsetattr(fd_, TCSANOW, &original_);

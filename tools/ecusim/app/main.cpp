@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 
 #include "ecusim/ecu.h"
 #include "ecusim/eeprom_file.h"
+#include "ecusim/replay.h"
 #include "ecusim/trace.h"
 #include "options.h"
 #include "pseudo_terminal.h"
@@ -58,10 +60,84 @@ class Tracer {
   std::FILE* out_;
 };
 
+// What answers the line: the model, or a recording.
+class Responder {
+ public:
+  virtual ~Responder() = default;
+  virtual std::vector<ecusim::TimedByte> receive(std::uint8_t byte, Micros at) = 0;
+  // Between requests; `quiet` is how long no byte has come in.
+  virtual void idle(Micros now, Micros quiet) = 0;
+  // When the simulator stops.
+  virtual void finish() = 0;
+  virtual void set_listener(const ecusim::Ecu::Listener& listener) = 0;
+};
+
+class ModelResponder final : public Responder {
+ public:
+  ModelResponder(const ecusim::app::Options& options, ecusim::Memory memory)
+      : options_(options), ecu_(options.ecu, std::move(memory)) {}
+
+  std::vector<ecusim::TimedByte> receive(std::uint8_t byte, Micros at) override {
+    return ecu_.receive(byte, at);
+  }
+  void idle(Micros now, Micros quiet) override {
+    // Keep the engine running between requests, so that a request never waits for it to
+    // catch up on a long pause.
+    ecu_.live_values(now);
+    if (!options_.eeprom.empty() && ecu_.dirty() && quiet > kSaveAfterIdle) save();
+  }
+  void finish() override {
+    if (!options_.eeprom.empty()) save();
+  }
+  void set_listener(const ecusim::Ecu::Listener& listener) override { ecu_.set_listener(listener); }
+
+ private:
+  static constexpr Micros kSaveAfterIdle = 1'000'000;
+
+  void save() {
+    ecusim::save_eeprom(options_.eeprom, ecu_.memory().image());
+    ecu_.mark_saved();
+  }
+
+  const ecusim::app::Options& options_;
+  ecusim::Ecu ecu_;
+};
+
+class ReplayResponder final : public Responder {
+ public:
+  ReplayResponder(const ecusim::RecordedLine& recording, Micros silence_limit)
+      : replay_(recording, silence_limit) {}
+
+  std::vector<ecusim::TimedByte> receive(std::uint8_t byte, Micros at) override {
+    return replay_.receive(byte, at);
+  }
+  void idle(Micros, Micros) override {}
+  void finish() override { std::fputs(replay_.report().c_str(), stderr); }
+  void set_listener(const ecusim::Ecu::Listener& listener) override { replay_.set_listener(listener); }
+
+ private:
+  ecusim::Replay replay_;
+};
+
+// The recording of --replay, or the model with its memory. A file that could not be saved
+// is refused now, not at the first save in mid-session; a recording that cannot be
+// replayed likewise.
+std::unique_ptr<Responder> make_responder(const ecusim::app::Options& options) {
+  if (!options.replay.empty()) {
+    const std::vector<ecusim::RecordedLine> lines = ecusim::read_line_trace_file(options.replay);
+    return std::make_unique<ReplayResponder>(
+        ecusim::answered_line(lines, options.replay_device, options.replay), options.ecu.silence_limit);
+  }
+  if (!options.eeprom.empty()) ecusim::check_eeprom_savable(options.eeprom);
+  ecusim::Memory memory(options.eeprom.empty() ? ecusim::factory_defaults()
+                                               : ecusim::load_eeprom(options.eeprom));
+  return std::make_unique<ModelResponder>(options, std::move(memory));
+}
+
 class Server {
  public:
-  Server(const ecusim::app::Options& options, ecusim::Ecu& ecu, int master, Tracer* tracer, Micros origin)
-      : options_(options), ecu_(ecu), master_(master), tracer_(tracer), origin_(origin) {}
+  Server(Responder& responder, int master, Tracer* tracer, Micros origin)
+      : responder_(responder), master_(master), tracer_(tracer), origin_(origin) {}
 
   // Serves until a stop is requested. The ending signals are blocked outside the wait, so a
   // stop can never slip in between the check and the wait.
@@ -72,10 +148,7 @@ class Server {
     Micros last_request = now();
     while (!stop_requested) {
       send_due();
-      // Keep the engine running between requests, so that a request never waits for it to
-      // catch up on a long pause.
-      ecu_.live_values(now());
-      if (!options_.eeprom.empty() && ecu_.dirty() && now() - last_request > kSaveAfterIdle) save();
+      responder_.idle(now(), now() - last_request);
 
       Micros wait = pending_.empty() ? kIdleWait : std::max<Micros>(0, pending_.front().at - now());
       timespec timeout{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
@@ -95,14 +168,10 @@ class Server {
     }
   }
 
-  void save() {
-    ecusim::save_eeprom(options_.eeprom, ecu_.memory().image());
-    ecu_.mark_saved();
-  }
+  void finish() { responder_.finish(); }
 
  private:
   static constexpr Micros kIdleWait = 50'000;
-  static constexpr Micros kSaveAfterIdle = 1'000'000;
 
   Micros now() const { return monotonic_micros() - origin_; }
 
@@ -112,7 +181,7 @@ class Server {
     if (n <= 0) return;
     const Micros at = now();
     for (ssize_t i = 0; i < n; ++i) {
-      for (const ecusim::TimedByte& t : ecu_.receive(buffer[i], at)) {
+      for (const ecusim::TimedByte& t : responder_.receive(buffer[i], at)) {
         auto where = std::upper_bound(pending_.begin(), pending_.end(), t.at,
                                       [](Micros a, const ecusim::TimedByte& b) { return a < b.at; });
         pending_.insert(where, t);
@@ -141,8 +210,7 @@ class Server {
     }
   }
 
-  const ecusim::app::Options& options_;
-  ecusim::Ecu& ecu_;
+  Responder& responder_;
   int master_;
   Tracer* tracer_;
   Micros origin_;
@@ -150,10 +218,7 @@ class Server {
 };
 
 int run(const ecusim::app::Options& options) {
-  // A file that could not be saved is refused now, not at the first save in mid-session.
-  if (!options.eeprom.empty()) ecusim::check_eeprom_savable(options.eeprom);
-  ecusim::Memory memory(options.eeprom.empty() ? ecusim::factory_defaults()
-                                               : ecusim::load_eeprom(options.eeprom));
+  const std::unique_ptr<Responder> responder = make_responder(options);
 
   std::FILE* trace_out = nullptr;
   if (options.trace) {
@@ -186,21 +251,20 @@ int run(const ecusim::app::Options& options) {
   if (!options.link.empty()) pty.link(options.link);
 
   const Micros origin = monotonic_micros();
-  ecusim::Ecu ecu(options.ecu, memory);
   Tracer tracer(trace_out);
   if (trace_out) {
-    ecu.set_listener({[&tracer](const ecusim::Exchange& x, const std::vector<ecusim::TimedByte>& t) {
-                        tracer.exchange(x, t);
-                      },
-                      [&tracer](const ecusim::DroppedBytes& d) { tracer.dropped(d); }});
+    responder->set_listener({[&tracer](const ecusim::Exchange& x, const std::vector<ecusim::TimedByte>& t) {
+                               tracer.exchange(x, t);
+                             },
+                             [&tracer](const ecusim::DroppedBytes& d) { tracer.dropped(d); }});
   }
 
   std::printf("%s\n", pty.slave_path().c_str());
   std::fflush(stdout);
 
-  Server server(options, ecu, pty.master(), trace_out ? &tracer : nullptr, origin);
+  Server server(*responder, pty.master(), trace_out ? &tracer : nullptr, origin);
   server.run(wait_mask);
-  if (!options.eeprom.empty()) server.save();
+  server.finish();
   if (trace_out && trace_out != stderr) std::fclose(trace_out);
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #ifndef ZEL_CLIENTE
 #define ZEL_CLIENTE 0x5A
@@ -18,6 +20,10 @@ namespace {
 // The configurator build's own and universal customer codes, fixed with the build.
 constexpr std::uint8_t kBuildOwnCode = ZEL_CLIENTE;
 constexpr std::uint8_t kBuildUniversalCode = ZEL_CLIENTE_UNIVERSALE;
+
+// The options that shape the model's replies, which a replay takes from its recording.
+constexpr std::string_view kModelOptions[] = {"--customer", "--eeprom", "--fault",      "--seed",
+                                              "--paced",    "--baud",   "--reaction-us"};
 
 // The rates a PC's serial port offers for --paced.
 constexpr unsigned long long kSlowestBaud = 50, kFastestBaud = 115200;
@@ -74,6 +80,16 @@ std::string usage() {
          "  --trace-file FILE   the same into FILE\n"
          "  --link PATH         also make PATH a symbolic link to the slave side (refused while\n"
          "                      PATH links to a terminal that is still there)\n"
+         "  --replay TRACE      answer from TRACE, a ZEL_TRACE file the configurator wrote\n"
+         "                      against a real ECU, instead of the model: each request gets the\n"
+         "                      reply that followed the same request in the recording, in order\n"
+         "                      and with its recorded delay (the last one again once they are\n"
+         "                      used up); a request never recorded gets no reply. At the end\n"
+         "                      the requests never recorded are listed on stderr. Not with\n"
+         "                      --customer, --eeprom, --fault, --seed, --paced, --baud or\n"
+         "                      --reaction-us: the recording gives every reply and its timing\n"
+         "  --replay-device DEV the device of TRACE to replay, when more than one received\n"
+         "                      bytes (default: the only one that did)\n"
          "  --help              show this text\n";
 }
 
@@ -82,6 +98,7 @@ Options parse_options(const std::vector<std::string>& args) {
   o.ecu.own_code = kBuildOwnCode;
   o.ecu.customer_code = kBuildOwnCode;
   unsigned long long baud = 4800;
+  std::vector<std::string> model_options;  // given, and meaningless in a replay
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inline_value;
@@ -101,6 +118,12 @@ Options parse_options(const std::vector<std::string>& args) {
     if (name == "--help") {
       flag();
       o.help = true;
+    } else if (name == "--replay") {
+      o.replay = value();
+      if (o.replay.empty()) bad("--replay needs a file name");
+    } else if (name == "--replay-device") {
+      o.replay_device = value();
+      if (o.replay_device.empty()) bad("--replay-device needs a device");
     } else if (name == "--customer") {
       o.ecu.customer_code = customer_code(value());
     } else if (name == "--eeprom") {
@@ -129,7 +152,13 @@ Options parse_options(const std::vector<std::string>& args) {
     } else {
       bad("unknown option '" + args[i] + "'");
     }
+    if (std::find(std::begin(kModelOptions), std::end(kModelOptions), name) != std::end(kModelOptions))
+      model_options.push_back(name);
   }
+  if (!o.replay.empty() && !model_options.empty())
+    bad(model_options.front() +
+        " has no meaning with --replay: the recording gives every reply and its timing");
+  if (o.replay.empty() && !o.replay_device.empty()) bad("--replay-device needs --replay");
   // 10 bits a byte: start bit, 8 data bits, stop bit.
   o.ecu.timing.byte_time = static_cast<Micros>((10'000'000 + baud - 1) / baud);
   o.ecu.silence_limit = std::max<Micros>(o.ecu.silence_limit, 3 * o.ecu.timing.byte_time);

@@ -15,6 +15,8 @@ struct Options {
   bool trace = false;
   std::string trace_file;  // empty with trace: stderr
   bool help = false;
+  std::string replay;         // a ZEL_TRACE file to answer from instead of the model
+  std::string replay_device;  // its device to replay; empty: the one that received bytes
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

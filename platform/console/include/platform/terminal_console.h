@@ -4,9 +4,9 @@
 // start_terminal_console() is called once at the start of main, before anything is drawn.
 // It takes over the terminal (alternate screen, raw keys, no echo), makes the terminal the
 // active console and speaker, and arranges that the terminal is restored on every way out:
-// platform::end_program (a cleanup), a return from main or exit (atexit), and the signals
-// INT, TERM, HUP, QUIT, SEGV, ABRT, BUS and FPE, after which the program dies of the same
-// signal (exit status 128 + signal). A second call does nothing.
+// platform::end_program (a cleanup), a return from main or exit (atexit), and the fatal
+// signals (platform/fatal_signals.h), after which the program dies of the same signal (exit
+// status 128 + signal). A second call does nothing.
 //
 // The 80 x 25 screen sits at the top left of the terminal. While the terminal is smaller,
 // a one-line notice takes its place; the screen comes back once the terminal is resized.

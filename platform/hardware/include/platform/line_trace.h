@@ -30,7 +30,7 @@ class LineTrace {
  private:
   std::mutex mutex_;
   std::FILE* file_;
-  int open_error_ = 0;  // errno of the failed open
+  std::string why_not_open_;  // why the file could not be opened
   SystemClock clock_;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fatal_signals.h"
 #include "platform/line.h"
 
 namespace platform {
@@ -24,9 +25,11 @@ class TermiosLine final : public HostLine {
  public:
   // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit, with its
   // pending input and output discarded.
-  // Throws std::system_error naming the device when it cannot be opened or is no terminal.
+  // Throws std::system_error naming the device when it cannot be opened, or with ENOTTY when
+  // it is no terminal (a file, a folder, a FIFO, a socket, /dev/null).
   explicit TermiosLine(std::string path);
-  // Stops the bridge, puts back the device's original settings and closes it.
+  // Stops the bridge, puts back the device's original settings and closes it. A fatal signal
+  // (platform/fatal_signals.h) puts the settings back as well.
   ~TermiosLine() override;
   TermiosLine(const TermiosLine&) = delete;
   TermiosLine& operator=(const TermiosLine&) = delete;
@@ -62,6 +65,7 @@ class TermiosLine final : public HostLine {
   int fd_ = -1;
   int wake_fd_ = -1;
   termios original_{};
+  fatal_signals::Slot restore_slot_ = fatal_signals::kNoSlot;  // the signal handler's copy of original_
   LineTrace* trace_;
 
   mutable std::mutex mutex_;

@@ -281,6 +281,21 @@ int TerminalSession::columns() const {
   return columns;
 }
 
+Cell TerminalSession::pen() const {
+  VTermState* state = vterm_obtain_state(state_->vt);
+  auto attribute = [&](VTermAttr which) {
+    VTermValue value{};
+    vterm_state_get_penattr(state, which, &value);
+    return value;
+  };
+  Cell result;
+  result.foreground = colour_index(attribute(VTERM_ATTR_FOREGROUND).color, true);
+  result.background = colour_index(attribute(VTERM_ATTR_BACKGROUND).color, false);
+  result.bold = attribute(VTERM_ATTR_BOLD).boolean != 0;
+  result.reverse = attribute(VTERM_ATTR_REVERSE).boolean != 0;
+  return result;
+}
+
 Position TerminalSession::cursor() const { return Position{state_->cursor.col + 1, state_->cursor.row + 1}; }
 bool TerminalSession::cursor_visible() const { return state_->cursor_visible; }
 bool TerminalSession::alternate_screen() const { return state_->alternate_screen; }

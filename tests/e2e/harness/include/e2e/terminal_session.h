@@ -99,6 +99,9 @@ class TerminalSession {
   std::string dump() const;  // every row, for failure messages
   int rows() const;
   int columns() const;
+  // What the next character would be written with (its `ch` is a blank): after a program
+  // has ended, whether it left colours or attributes set.
+  Cell pen() const;
   Position cursor() const;
   bool cursor_visible() const;
   bool alternate_screen() const;

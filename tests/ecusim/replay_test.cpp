@@ -1,0 +1,166 @@
+// Replaying a ZEL_TRACE recording: reading the trace, which reply followed which request, and
+// what the replay answers, when, and what it reports.
+#include "ecusim/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ecusim/line_recording.h"
+
+namespace ecusim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A trace as the configurator writes it: one byte a line.
+class Trace {
+ public:
+  explicit Trace(std::string device = "/dev/pts/7") : device_(std::move(device)) {}
+  // The PC's bytes from `ms` on, one every 2 ms, as the line paces them.
+  Trace& out(long ms, const Bytes& bytes) { return add(ms, "out", bytes, 2); }
+  // The ECU's bytes from `ms` on, one every 2 ms.
+  Trace& in(long ms, const Bytes& bytes) { return add(ms, "in", bytes, 2); }
+  std::string text() const { return text_; }
+  std::vector<RecordedLine> lines() const {
+    std::istringstream in(text_);
+    return read_line_trace(in, "trace.log");
+  }
+
+ private:
+  Trace& add(long ms, const char* direction, const Bytes& bytes, long step) {
+    for (std::uint8_t b : bytes) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%ld %s %s %02X\n", ms, device_.c_str(), direction, b);
+      text_ += line;
+      ms += step;
+    }
+    return *this;
+  }
+  std::string device_;
+  std::string text_;
+};
+
+// A request sent at `at` (its bytes arrive together, as a pty hands them over).
+std::vector<TimedByte> ask(Replay& r, const Bytes& request, Micros at) {
+  std::vector<TimedByte> out;
+  for (std::uint8_t b : request)
+    for (const TimedByte& t : r.receive(b, at)) out.push_back(t);
+  return out;
+}
+Bytes values(const std::vector<TimedByte>& timed) {
+  Bytes v;
+  for (const TimedByte& t : timed) v.push_back(t.value);
+  return v;
+}
+
+const Bytes kReadSetting4 = {4, 4, 8};
+const Bytes kReadData193 = {7, 193, 200};
+const Bytes kDisconnect = {9, 9};
+
+TEST(LineRecording, ReadsEachDevicesBytesAndRefusesALineOfAnotherShape) {
+  std::istringstream good(
+      "0 /tmp/my ecu out 04\n"  // a device name with a blank in it
+      "2 /tmp/my ecu out 04\r\n"
+      "\n"
+      "5 /dev/ttyS1 out 0A\n"
+      "7 /tmp/my ecu in FF\n");
+  const std::vector<RecordedLine> lines = read_line_trace(good, "t");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].device, "/tmp/my ecu");
+  EXPECT_EQ(lines[0].bytes, (std::vector<RecordedByte>{{0, true, 4}, {2000, true, 4}, {7000, false, 255}}));
+  EXPECT_EQ(lines[1].device, "/dev/ttyS1");
+  // The device that received bytes is the one an ECU answered on.
+  EXPECT_EQ(&answered_line(lines, "", "t"), &lines[0]);
+  EXPECT_EQ(&answered_line(lines, "/dev/ttyS1", "t"), &lines[1]);
+  EXPECT_THROW(answered_line(lines, "/dev/ttyUSB0", "t"), BadRecording);
+
+  for (const char* bad : {"12 /dev/pts/1 out 4", "12 /dev/pts/1 sent 04", "x /dev/pts/1 out 04", "12 out 04",
+                          "12 /dev/pts/1 in 0G", "-3 /dev/pts/1 in 04"}) {
+    std::istringstream in(std::string("0 /dev/pts/1 out 04\n") + bad + "\n");
+    try {
+      read_line_trace(in, "trace.log");
+      ADD_FAILURE() << bad;
+    } catch (const BadRecording& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("trace.log:2: ", 0), 0u) << e.what();
+    }
+  }
+
+  Trace a("/dev/pts/1"), b("/dev/pts/2");
+  a.out(0, kReadSetting4).in(10, {130, 0, 130});
+  b.out(0, kReadSetting4).in(10, {130, 0, 130});
+  std::istringstream two(a.text() + b.text());
+  try {
+    answered_line(read_line_trace(two, "t"), "", "t");
+    ADD_FAILURE();
+  } catch (const BadRecording& e) {
+    EXPECT_NE(std::string(e.what()).find("/dev/pts/1 /dev/pts/2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Replay, EachRequestGetsItsRecordedRepliesInOrderWithTheirDelays) {
+  Trace t;
+  t.out(0, kReadSetting4).in(7, {130, 0, 130});  // replied 3 ms after the checksum went out
+  t.out(40, kReadData193);                       // silent: the PC timed out
+  t.out(200, kReadData193).in(205, {130, 20, 150});
+  t.out(240, kReadSetting4).in(245, {124, 124});  // busy, then the value
+  t.out(260, kReadSetting4).in(265, {130, 3, 133});
+  const std::vector<RecordedLine> lines = t.lines();
+  Replay r(lines[0], 5000);
+
+  const std::vector<TimedByte> first = ask(r, kReadSetting4, 1'000'000);
+  EXPECT_EQ(first, (std::vector<TimedByte>{{1'003'000, 130}, {1'005'000, 0}, {1'007'000, 130}}));
+  EXPECT_EQ(ask(r, kReadData193, 2'000'000), std::vector<TimedByte>{});
+  EXPECT_EQ(values(ask(r, kReadData193, 3'000'000)), (Bytes{130, 20, 150}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 4'000'000)), (Bytes{124, 124}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 5'000'000)), (Bytes{130, 3, 133}));
+  // Used up: the last reply again, each time.
+  EXPECT_EQ(values(ask(r, kReadSetting4, 6'000'000)), (Bytes{130, 3, 133}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 7'000'000)), (Bytes{130, 3, 133}));
+
+  EXPECT_EQ(r.recorded_requests(), 5u);
+  EXPECT_EQ(r.answered(), 7u);
+  ASSERT_EQ(r.repeated().size(), 1u);
+  EXPECT_EQ(r.repeated()[0].request, kReadSetting4);
+  EXPECT_EQ(r.repeated()[0].times, 2u);
+  EXPECT_TRUE(r.unseen().empty());
+}
+
+TEST(Replay, ARequestTheRecordingNeverSawGetsNoReplyAndIsReported) {
+  Trace t;
+  t.out(0, kReadSetting4).in(7, {130, 0, 130});
+  Replay r(t.lines()[0], 5000);
+  EXPECT_EQ(ask(r, kReadData193, 1'000'000), std::vector<TimedByte>{});
+  EXPECT_EQ(ask(r, kReadData193, 2'000'000), std::vector<TimedByte>{});
+  EXPECT_EQ(ask(r, kDisconnect, 3'000'000), std::vector<TimedByte>{});
+  // A request with a wrong checksum is no request: it is dropped, not reported.
+  EXPECT_EQ(ask(r, {4, 4, 9}, 4'000'000), std::vector<TimedByte>{});
+  EXPECT_EQ(values(ask(r, kReadSetting4, 5'000'000)), (Bytes{130, 0, 130}));
+
+  ASSERT_EQ(r.unseen().size(), 2u);
+  EXPECT_EQ(r.unseen()[0].request, kReadData193);
+  EXPECT_EQ(r.unseen()[0].times, 2u);
+  EXPECT_EQ(r.unseen()[1].request, kDisconnect);
+  EXPECT_EQ(r.report(),
+            "replay: 1 request answered from the recording's 1\n"
+            "replay: never seen in the recording, no reply, 2 times: 7 193 200\n"
+            "replay: never seen in the recording, no reply, 1 time: 9 9\n");
+}
+
+TEST(Replay, BytesThatFollowNoRequestOfTheirSessionBelongToNone) {
+  Trace t;
+  t.in(0, {0x55});  // noise before the first request
+  t.out(10, kReadSetting4).in(20, {130, 1, 131});
+  t.out(30, {4, 4, 9}).in(40, {130, 1, 131});  // after a dropped frame: no request's reply
+  t.out(50, {7, 193});                         // a request cut short by the end of the session
+  // The next session: its clock starts again, and its first bytes are not the cut request's.
+  t.out(0, {200, 7, 193, 200}).in(10, {130, 9, 139});
+  Replay r(t.lines()[0], 5000);
+  EXPECT_EQ(r.recorded_requests(), 2u);
+  EXPECT_EQ(values(ask(r, kReadSetting4, 1'000'000)), (Bytes{130, 1, 131}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 1, 131}));  // its only reply, again
+  EXPECT_EQ(values(ask(r, kReadData193, 3'000'000)), (Bytes{130, 9, 139}));
+}
+
+}  // namespace
+}  // namespace ecusim

@@ -1,0 +1,72 @@
+#pragma once
+// The ECU of a recording: each request gets the reply that followed the same request in the
+// recording, in order, request by request, with the reply's recorded timing, so that what a
+// real ECU did in the field can be played again at a desk.
+//
+// Learning the recording: the PC's bytes are cut into requests by the simulator's own
+// frame parser; the ECU's bytes that follow a request, up to the next one, are its reply
+// (none at all when the ECU stayed silent), each byte with its delay after the request's
+// last byte. Bytes after something the parser dropped, or before the first request of a
+// session (the trace's clock going back to 0 starts a new one), belong to no request.
+//
+// Replaying: the n-th time a request comes, it gets the reply recorded for its n-th
+// occurrence; once those are used up, the last one again (a live view asks for as many frames
+// as the user lets it). A request the recording never saw gets no reply; report() lists them.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ecusim/ecu.h"
+#include "ecusim/frame_parser.h"
+#include "ecusim/line_recording.h"
+
+namespace ecusim {
+
+class Replay {
+ public:
+  // `silence_limit` cuts the requests that come in during the replay, as the simulator does.
+  Replay(const RecordedLine& recording, Micros silence_limit);
+
+  std::vector<TimedByte> receive(std::uint8_t byte, Micros at);
+  void set_listener(Ecu::Listener listener) { listener_ = std::move(listener); }
+
+  // The requests the replay answered, those it answered with a reply used before, and those
+  // that the recording never saw, with how often each came.
+  struct Tally {
+    std::vector<std::uint8_t> request;  // opcode and parameter bytes, as on the line with its checksum
+    std::size_t times = 0;
+  };
+  std::size_t answered() const { return answered_; }
+  const std::vector<Tally>& repeated() const { return repeated_; }
+  const std::vector<Tally>& unseen() const { return unseen_; }
+  std::size_t recorded_requests() const { return recorded_requests_; }
+  // The lines for the end of a replay: how many requests were answered, then the requests
+  // answered again with their last recorded reply and those never seen, one a line.
+  std::string report() const;
+
+ private:
+  struct Reply {
+    std::vector<std::pair<Micros, std::uint8_t>> bytes;  // delay after the request, value
+  };
+  struct Replies {
+    std::vector<Reply> recorded;
+    std::size_t next = 0;
+  };
+  // A request's opcode and parameters, at most three bytes, packed: the same request, the
+  // same key.
+  using Key = std::uint32_t;
+  static Key key_of(const Request& request);
+
+  void learn(const RecordedLine& recording);
+  static void count(std::vector<Tally>& tallies, const std::vector<std::uint8_t>& request);
+
+  std::map<Key, Replies> replies_;
+  FrameParser parser_;
+  Ecu::Listener listener_;
+  std::size_t recorded_requests_ = 0;
+  std::size_t answered_ = 0;
+  std::vector<Tally> repeated_, unseen_;
+};
+
+}  // namespace ecusim

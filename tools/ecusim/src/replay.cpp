@@ -1,0 +1,132 @@
+#include "ecusim/replay.h"
+
+#include <algorithm>
+
+#include "ecusim/trace.h"
+
+namespace ecusim {
+
+namespace {
+
+// The configurator sends a request's bytes one character time apart, and the recording
+// keeps whole milliseconds: a partial request is given far more than the live line's limit
+// before it is dropped. A request cut short in the recording still ends at the next good
+// one's checksum, where the parser finds its way again.
+constexpr Micros kRecordedSilenceLimit = 50'000;
+
+std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(b);
+  }
+  return text;
+}
+
+// "1 time", "2 times".
+std::string times(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+Replay::Replay(const RecordedLine& recording, Micros silence_limit) : parser_(silence_limit) {
+  learn(recording);
+}
+
+void Replay::learn(const RecordedLine& recording) {
+  FrameParser parser(kRecordedSilenceLimit);
+  Reply* current = nullptr;  // the reply of the last request, while bytes still belong to it
+  Micros request_end = 0;
+  Micros last = 0;
+  for (const RecordedByte& b : recording.bytes) {
+    if (b.at < last) {  // a new session: its clock starts again, and nothing carries over
+      parser = FrameParser(kRecordedSilenceLimit);
+      current = nullptr;
+    }
+    last = b.at;
+    if (!b.from_pc) {
+      if (current) {
+        // A reply's bytes never go back in time, whatever the rounding of their times.
+        const Micros after = current->bytes.empty() ? 0 : current->bytes.back().first;
+        current->bytes.emplace_back(std::max(after, b.at - request_end), b.value);
+      }
+      continue;
+    }
+    for (const ParserEvent& event : parser.feed(b.value, b.at)) {
+      if (const auto* request = std::get_if<Request>(&event)) {
+        Replies& r = replies_[key_of(*request)];
+        current = &r.recorded.emplace_back();
+        request_end = request->at;
+        ++recorded_requests_;
+      } else {
+        current = nullptr;
+      }
+    }
+  }
+}
+
+Replay::Key Replay::key_of(const Request& request) {
+  Key key = request.opcode;
+  for (std::uint8_t b : request.args) key = key << 8 | b;
+  return key;
+}
+
+void Replay::count(std::vector<Tally>& tallies, const std::vector<std::uint8_t>& request) {
+  auto it =
+      std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) { return t.request == request; });
+  if (it == tallies.end()) it = tallies.insert(tallies.end(), Tally{request, 0});
+  ++it->times;
+}
+
+std::vector<TimedByte> Replay::receive(std::uint8_t byte, Micros at) {
+  std::vector<TimedByte> out;
+  for (ParserEvent& event : parser_.feed(byte, at)) {
+    if (auto* dropped = std::get_if<DroppedBytes>(&event)) {
+      if (listener_.dropped) listener_.dropped(*dropped);
+      continue;
+    }
+    const Request& request = std::get<Request>(event);
+    const std::vector<std::uint8_t> bytes = request_bytes(request);
+    Exchange x{request, {}, {}, {}};
+    std::vector<TimedByte> timed;
+    auto found = replies_.find(key_of(request));
+    if (found == replies_.end()) {
+      count(unseen_, bytes);
+      x.meaning = "not in the recording: no reply";
+    } else {
+      Replies& r = found->second;
+      const std::size_t n = std::min(r.next, r.recorded.size() - 1);
+      if (r.next >= r.recorded.size()) {
+        count(repeated_, bytes);
+        x.meaning = "recording used up: its last reply again";
+      } else {
+        x.meaning = "recorded reply " + std::to_string(n + 1) + " of " + std::to_string(r.recorded.size());
+      }
+      ++r.next;
+      ++answered_;
+      for (auto [delay, value] : r.recorded[n].bytes) {
+        x.reply.push_back(value);
+        timed.push_back({request.at + delay, value});
+      }
+      if (timed.empty()) x.meaning += " (silent)";
+    }
+    if (listener_.exchange) listener_.exchange(x, timed);
+    out.insert(out.end(), timed.begin(), timed.end());
+  }
+  return out;
+}
+
+std::string Replay::report() const {
+  std::string text = "replay: " + times(answered_, "request", "requests") +
+                     " answered from the recording's " + std::to_string(recorded_requests_) + "\n";
+  for (const Tally& t : repeated_)
+    text += "replay: answered again with its last recorded reply, " + times(t.times, "time", "times") + ": " +
+            bytes_text(t.request) + "\n";
+  for (const Tally& t : unseen_)
+    text += "replay: never seen in the recording, no reply, " + times(t.times, "time", "times") + ": " +
+            bytes_text(t.request) + "\n";
+  return text;
+}
+
+}  // namespace ecusim
