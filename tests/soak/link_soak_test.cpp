@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drive_fixture.h"
+#include "harness/thread_sanitizer.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ class LinkSoak : public DriveTest {};
 // Every fault, a dead line now and then: every rule holds, and each kind of transaction,
 // each fault and each way of ending was met.
 TEST_F(LinkSoak, EveryRuleHoldsUnderEveryFault) {
+  if (harness::kThreadSanitizer)
+    GTEST_SKIP() << "one thread on the virtual clock: nothing for ThreadSanitizer";
   soak::Figures total;
   for (std::uint64_t seed : {1, 2}) {
     soak::Options options;
@@ -59,6 +62,8 @@ TEST_F(LinkSoak, EveryRuleHoldsUnderEveryFault) {
 // gets through as a broken rule). Only two of them in the same reply can cancel out in the
 // sum.
 TEST_F(LinkSoak, NoFaultOfOneByteGetsThrough) {
+  if (harness::kThreadSanitizer)
+    GTEST_SKIP() << "one thread on the virtual clock: nothing for ThreadSanitizer";
   soak::Options options;
   options.seed = 3;
   options.per_kind = 60;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "harness/thread_sanitizer.h"
 #include "messages/catalogo.h"
 
 namespace {
@@ -22,9 +24,16 @@ struct LayoutCase {
   std::uint64_t seed;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << "ridotto " << int{c.layout.ridotto} << ", con_directory " << int{c.layout.con_directory}
+       << ", seed " << c.seed;
+}
+
 class KeyWalk : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(KeyWalk, EveryWriteStaysInItsRowAndNothingBreaks) {
+  if (harness::kThreadSanitizer)
+    GTEST_SKIP() << "one thread on the virtual clock: nothing for ThreadSanitizer";
   const LayoutCase& c = GetParam();
   walk::ScratchDrives drives(c.seed);
   walk::Options options;
