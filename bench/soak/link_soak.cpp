@@ -131,7 +131,10 @@ bool still_whole(const Exchange& x) {
 
 std::string bytes_text(std::span<const std::uint8_t> bytes) {
   std::string text;
-  for (std::uint8_t b : bytes) text += (text.empty() ? "" : " ") + std::to_string(b);
+  for (std::uint8_t b : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(b);
+  }
   return text;
 }
 

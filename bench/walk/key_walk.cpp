@@ -54,13 +54,23 @@ constexpr const char* kNames[] = {"A",        "B1", "CFG",         "PROVA", "X_1
                                   "NOME_LUN", "Z9", "LUNGHISSIMO", "9NO",   "a.b"};
 
 std::string key_name(const platform::Key& k) {
-  if (k.extended) return "ext" + std::to_string(k.code);
-  if (k.code == kEnter) return "ENTER";
-  if (k.code == kEsc) return "ESC";
-  if (k.code == kBackspace) return "BS";
-  if (k.code == kSpace) return "SPACE";
-  if (k.code < 32) return "^" + std::to_string(k.code);
-  return std::string("'") + static_cast<char>(k.code) + "'";
+  if (k.code == kEnter && !k.extended) return "ENTER";
+  if (k.code == kEsc && !k.extended) return "ESC";
+  if (k.code == kBackspace && !k.extended) return "BS";
+  if (k.code == kSpace && !k.extended) return "SPACE";
+  std::string name;
+  if (k.extended) {
+    name = "ext";
+    name += std::to_string(k.code);
+  } else if (k.code < kSpace) {
+    name = "^";
+    name += std::to_string(k.code);
+  } else {
+    name = "'";
+    name += static_cast<char>(k.code);
+    name += '\'';
+  }
+  return name;
 }
 
 struct Done {};

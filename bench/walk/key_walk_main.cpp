@@ -47,10 +47,16 @@ std::string to_text(const walk::Figures& f) {
       << f.writes_checked << ' ' << f.loads_checked << ' ' << f.virtual_seconds << '\n';
   for (const auto& [title, count] : f.screens) out << "s " << count << ' ' << title << '\n';
   for (const auto& [target, count] : f.targets) out << "t " << count << ' ' << target << '\n';
-  for (std::string finding : f.findings) {
-    for (std::size_t at = 0; (at = finding.find('\n', at)) != std::string::npos; at += 2)
-      finding.replace(at, 1, "\\n");
-    out << "f " << finding << '\n';
+  for (const std::string& finding : f.findings) {
+    out << "f ";
+    for (char c : finding) {
+      if (c == '\n') {
+        out << "\\n";
+      } else {
+        out << c;
+      }
+    }
+    out << '\n';
   }
   return out.str();
 }
@@ -85,9 +91,15 @@ void add_text(walk::Figures& f, const std::string& text) {
       std::getline(fields >> std::ws, target);
       f.targets[target] += count;
     } else if (line[0] == 'f') {
-      std::string finding = line.substr(2);
-      for (std::size_t at = 0; (at = finding.find("\\n", at)) != std::string::npos; ++at)
-        finding.replace(at, 2, "\n");
+      std::string finding;
+      for (std::size_t i = 2; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+          finding += '\n';
+          ++i;
+        } else {
+          finding += line[i];
+        }
+      }
       f.findings.push_back(finding);
     }
   }
