@@ -23,11 +23,20 @@ void ScartaRicevuti() {
   while (NumCarR() > 0) ReciveCar(&scarto);
 }
 
-// Queues the request bytes and their checksum; the running checksum is then clear for the reply.
+// Queues the request bytes and their checksum and waits until the UART has taken the last of
+// them. Whatever the receive buffer holds by then cannot answer the request, which the ECU
+// has not yet received whole: it is the rest of an earlier reply that was still on the line
+// when the buffer was emptied before the request (an attempt made at once after a spoilt
+// reply, a reply the view stopped reading). It goes too, so that no attempt takes an
+// earlier reply for its own: one that did would report a write as done that the ECU had
+// refused as busy. The running checksum is then clear for the reply.
 void MandaRichiesta(std::span<const std::uint8_t> richiesta) {
   AzzeraCheckSum();
   for (std::uint8_t byte : richiesta) TrasmCar(byte);
   TrasmCar(CheckSum());
+  while (NumCarT() != 0) {
+  }
+  ScartaRicevuti();
   AzzeraCheckSum();
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "ecu_test_util.h"
 #include "ecusim/ecu.h"
@@ -71,6 +74,44 @@ TEST(Faults, LostAndStrayBytesChangeTheLength) {
   EXPECT_EQ(send(stray, {11, 11}, 2'000'000).size(), 11u);
 }
 
+// Over many seeds a flipped bit lands on every byte of the reply and on every bit, one bit
+// at a time; the exchange keeps the reply as the ECU meant it.
+TEST(Faults, FlippedBitInvertsOneBitOfAnyByte) {
+  const Bytes honest{130, 10, 140};
+  std::set<std::pair<std::size_t, int>> hit;
+  for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+    Ecu ecu = with_faults({"flipped-bit@1"}, seed);
+    std::optional<Exchange> made;
+    ecu.set_listener({[&](const Exchange& x, const std::vector<TimedByte>&) { made = x; }, nullptr});
+    Bytes reply = send(ecu, {7, 193, 200});
+    ASSERT_EQ(reply.size(), honest.size());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->honest_reply, honest);
+    EXPECT_EQ(made->reply, reply);
+    int bits = 0;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (((reply[i] ^ honest[i]) >> bit) & 1) {
+          ++bits;
+          hit.insert({i, bit});
+        }
+      }
+    }
+    EXPECT_EQ(bits, 1) << "seed " << seed;
+  }
+  EXPECT_EQ(hit.size(), honest.size() * 8);
+}
+
+TEST(Faults, NewPlanTakesEffectFromTheNextRequest) {
+  Ecu ecu = with_faults({});
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
+  ecu.set_faults({{parse_fault_rule("busy@2")}, 1});
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{124, 124}));
+  ecu.set_faults({});
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
+}
+
 TEST(Faults, SlowReplyIsHeldBackByTheDelay) {
   Ecu ecu = with_faults({"slow@1:50"});
   auto timed = send_timed(ecu, {9, 9}, 1'000'000);
@@ -110,6 +151,7 @@ TEST(FaultRules, Parse) {
   FaultRule slow = parse_fault_rule("slow=0.5:45");
   EXPECT_EQ(slow.kind, FaultKind::kSlow);
   EXPECT_EQ(slow.delay, 45'000);
+  EXPECT_EQ(parse_fault_rule("flipped-bit@4").kind, FaultKind::kFlippedBit);
 }
 
 TEST(FaultRules, RefuseMalformedText) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -87,6 +88,44 @@ TEST_F(MemoryConsoleKeys, EmptyScriptMakesGetchThrowWithTheScreen) {
     EXPECT_NE(message.find("key script is empty"), std::string::npos) << message;
     EXPECT_NE(message.find("           PREMERE UN TASTO"), std::string::npos) << message;
   }
+}
+
+// A resize is the terminal's business: the console takes it where it falls due, in a kbhit
+// or a getch, and the program reads the keys around it in their order.
+TEST_F(MemoryConsoleKeys, ResizesAreTakenInWaitsAndNeverReadAsKeys) {
+  console.keys().at(100, 'a').resize_at(200, {100, 40}).at(300, 'b').resize_at(400, {60, 20});
+  EXPECT_EQ(getch(), 'a');
+  clock.advance_to(250);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(console.resizes(), (std::vector<platform::TerminalSize>{{100, 40}}));
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_EQ(clock.now(), 300);
+  EXPECT_THROW(getch(), platform::KeysExhausted) << "a resize is no key";
+  EXPECT_EQ(console.resizes(), (std::vector<platform::TerminalSize>{{100, 40}, {60, 20}}));
+}
+
+// A driver that makes up keys as the program asks for them: the refill runs whenever kbhit
+// or getch finds the script empty, and hears of every key taken with its time.
+TEST_F(MemoryConsoleKeys, AnEmptyScriptIsRefilledAndEveryKeyTakenIsReported) {
+  int refills = 0;
+  std::vector<bool> reading;
+  console.when_empty([&](bool waits) {
+    reading.push_back(waits);
+    if (++refills <= 2) console.keys().at(clock.now() + 1000, '0' + refills);
+  });
+  std::vector<std::pair<int, Micros>> taken;
+  console.when_taken([&](const platform::ScriptedKey& k) {
+    taken.push_back({k.key.code, clock.now() - k.due});
+  });
+  EXPECT_EQ(kbhit(), 0) << "refilled, but not due yet";
+  EXPECT_EQ(refills, 1);
+  clock.advance_by(3000);
+  EXPECT_EQ(getch(), '1');
+  EXPECT_EQ(getch(), '2');
+  EXPECT_THROW(getch(), platform::KeysExhausted);
+  EXPECT_EQ(taken, (std::vector<std::pair<int, Micros>>{{'1', 2000}, {'2', 0}}))
+      << "the first was waiting, the second was read when due";
+  EXPECT_EQ(reading, (std::vector<bool>{false, true, true}));
 }
 
 TEST_F(MemoryConsoleKeys, ScopedConsoleBringsThePreviousConsoleBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "configurator/protocollo.h"
@@ -124,6 +125,22 @@ TEST_F(Link, StaleBytesAreDiscardedBeforeTheRequest) {
   EXPECT_EQ(RiceviDato(4), 0);
   EXPECT_EQ(recived_byte, 9);
   EXPECT_EQ(requests().size(), before + 1);
+}
+
+// The reply to a write carries two bytes too many, which are still on the line when the
+// next write starts at once. They are not taken for its acknowledgement: the ECU refuses
+// that write as busy, and it is asked again until the ECU takes it.
+TEST_F(Link, BytesStillOnTheLineWhenARequestGoesAreNotTakenForItsReply) {
+  int busy = 1;
+  rig.peer(0).respond([&](const Bytes& request) -> std::optional<Bytes> {
+    if (request[1] == 204) return Bytes{130, 130, 130, 130};
+    if (busy-- > 0) return Bytes{124, 124};
+    return Bytes{130, 130};
+  });
+  ASSERT_EQ(SendDato(20, 204), 0);
+  EXPECT_EQ(SendDato(30, 205), 0);
+  ASSERT_EQ(requests().size(), 3u);
+  EXPECT_EQ(requests()[1].bytes, requests()[2].bytes);
 }
 
 TEST_F(Link, ASilentEcuGivesTheTimeOutScreenAfterTheTwentyFirstWait) {

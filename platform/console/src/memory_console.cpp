@@ -19,11 +19,13 @@ void wait_until(Micros when) {
 }
 }  // namespace
 
-KeyScript& KeyScript::add(Micros when, Key key) {
+KeyScript& KeyScript::add(Micros when, Key key, std::optional<TerminalSize> resize) {
   if (!keys_.empty()) when = std::max(when, keys_.back().due);
-  keys_.push_back({when, key});
+  keys_.push_back({when, key, resize});
   return *this;
 }
+
+KeyScript& KeyScript::resize_at(Micros when, TerminalSize size) { return add(when, Key{}, size); }
 
 KeyScript& KeyScript::at(Micros when, int code) { return add(when, Key{code, false}); }
 
@@ -57,19 +59,32 @@ void ToneRecorder::stop() {
   tones_.push_back({frequency_, start_, active_clock().now() - start_});
 }
 
+bool MemoryConsole::keys_left(bool reading) {
+  const Micros now = active_clock().now();
+  while (!keys_.empty() && keys_.front().resize && keys_.front().due <= now)
+    resizes_.push_back(*keys_.take().resize);
+  if (keys_.empty() && refill_) refill_(reading);
+  return !keys_.empty();
+}
+
 bool MemoryConsole::key_waiting() {
   Clock& clock = active_clock();
   clock.spend(kKeyboardPollCost);
-  return !keys_.empty() && keys_.front().due <= clock.now();
+  return keys_left(false) && !keys_.front().resize && keys_.front().due <= clock.now();
 }
 
 Key MemoryConsole::read_key() {
-  if (keys_.empty()) {
-    throw KeysExhausted("getch: the key script is empty (virtual time " +
-                        std::to_string(active_clock().now()) + " us); the screen:\n" + screen().dump());
+  for (;;) {
+    if (!keys_left(true)) {
+      throw KeysExhausted("getch: the key script is empty (virtual time " +
+                          std::to_string(active_clock().now()) + " us); the screen:\n" + screen().dump());
+    }
+    wait_until(keys_.front().due);
+    if (keys_.front().resize) continue;  // taken by keys_left now that it is due
+    ScriptedKey key = keys_.take();
+    if (taken_) taken_(key);
+    return key.key;
   }
-  wait_until(keys_.front().due);
-  return keys_.take().key;
 }
 
 }  // namespace platform

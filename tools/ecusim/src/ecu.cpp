@@ -54,13 +54,14 @@ LiveValues Ecu::live_values(Micros now) {
 }
 
 Exchange Ecu::handle(const Request& r) {
-  Exchange x{r, {}, faults_.next(), {}};
+  Exchange x{r, {}, {}, faults_.next(), {}};
   const auto arg = [&](std::size_t i) { return r.args.at(i); };
 
   if (x.faults.silent || x.faults.busy) {
     // The request is not carried out: not heard at all, or refused as busy.
     x.meaning = x.faults.silent ? "no reply (silent)" : "busy";
     if (!x.faults.silent) x.reply = {status::kBusy, status::kBusy};
+    x.honest_reply = x.reply;
     return x;
   }
 
@@ -147,6 +148,7 @@ Exchange Ecu::handle(const Request& r) {
       }
       break;
   }
+  x.honest_reply = x.reply;
   FaultInjector::spoil(x.reply, x.faults);
   if (x.faults.any()) {
     for (auto [on, name] : {std::pair{x.faults.wrong_status, "wrong status"},

@@ -15,6 +15,7 @@ constexpr struct {
     {FaultKind::kBusy, "busy"},
     {FaultKind::kWrongStatus, "wrong-status"},
     {FaultKind::kBadChecksum, "bad-checksum"},
+    {FaultKind::kFlippedBit, "flipped-bit"},
     {FaultKind::kLostByte, "lost-byte"},
     {FaultKind::kStrayByte, "stray-byte"},
     {FaultKind::kSlow, "slow"},
@@ -53,7 +54,8 @@ FaultRule parse_fault_rule(std::string_view text) {
     }
   }
   if (!known)
-    bad(text, "unknown kind (silent, busy, wrong-status, bad-checksum, lost-byte, stray-byte, slow)");
+    bad(text,
+        "unknown kind (silent, busy, wrong-status, bad-checksum, flipped-bit, lost-byte, stray-byte, slow)");
   rest = name_end == std::string_view::npos ? std::string_view{} : rest.substr(name_end);
 
   if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
@@ -88,6 +90,8 @@ FaultRule parse_fault_rule(std::string_view text) {
 
 FaultInjector::FaultInjector(FaultPlan plan) : plan_(std::move(plan)), state_(plan_.seed) {}
 
+void FaultInjector::set_plan(FaultPlan plan) { *this = FaultInjector(std::move(plan)); }
+
 std::uint64_t FaultInjector::random() {
   std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -119,6 +123,9 @@ FaultDecision FaultInjector::next() {
       case FaultKind::kBadChecksum:
         d.bad_checksum = true;
         break;
+      case FaultKind::kFlippedBit:
+        d.flipped_bit = true;
+        break;
       case FaultKind::kLostByte:
         d.lost_byte = true;
         break;
@@ -130,7 +137,7 @@ FaultDecision FaultInjector::next() {
         break;
     }
   }
-  if (d.lost_byte || d.stray_byte) d.noise = random();
+  if (d.flipped_bit || d.lost_byte || d.stray_byte) d.noise = random();
   return d;
 }
 
@@ -144,6 +151,10 @@ void FaultInjector::spoil(std::vector<std::uint8_t>& reply, const FaultDecision&
     reply.front() = wrong;
   }
   if (d.bad_checksum) reply.back() = static_cast<std::uint8_t>(reply.back() + 1);
+  if (d.flipped_bit) {
+    // Any byte of the reply, any of its bits.
+    reply[(d.noise >> 48) % reply.size()] ^= static_cast<std::uint8_t>(1u << ((d.noise >> 44) % 8));
+  }
   if (d.lost_byte) reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(d.noise % reply.size()));
   if (d.stray_byte) {
     auto where = static_cast<std::ptrdiff_t>((d.noise >> 8) % (reply.size() + 1));

@@ -88,7 +88,7 @@ std::vector<TimedByte> Replay::receive(std::uint8_t byte, Micros at) {
     }
     const Request& request = std::get<Request>(event);
     const std::vector<std::uint8_t> bytes = request_bytes(request);
-    Exchange x{request, {}, {}, {}};
+    Exchange x{request, {}, {}, {}, {}};
     std::vector<TimedByte> timed;
     auto found = replies_.find(key_of(request));
     if (found == replies_.end()) {
@@ -110,6 +110,7 @@ std::vector<TimedByte> Replay::receive(std::uint8_t byte, Micros at) {
         timed.push_back({request.at + delay, value});
       }
       if (timed.empty()) x.meaning += " (silent)";
+      x.honest_reply = x.reply;  // what was recorded is all there is
     }
     if (listener_.exchange) listener_.exchange(x, timed);
     out.insert(out.end(), timed.begin(), timed.end());

@@ -18,8 +18,17 @@
 // throws KeysExhausted, whose message holds a dump of the screen. kbhit spends 1 us of
 // virtual time, then reports whether the first key is due; it never takes a key.
 // On a clock that is not virtual, getch sleeps until the key is due.
+//
+// The script may also hold resizes of the terminal, which the console takes where they fall
+// due in a kbhit or a getch, as the terminal console takes a resize in any wait: the program
+// never sees them, and the keys keep their order around them.
+//
+// A driver that makes up keys as the program goes (a random walk) can refill the script
+// whenever kbhit or getch finds it empty, and hear of each key getch takes.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -29,9 +38,16 @@
 
 namespace platform {
 
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+  bool operator==(const TerminalSize&) const = default;
+};
+
 struct ScriptedKey {
   Micros due = 0;
   Key key;
+  std::optional<TerminalSize> resize;  // a resize of the terminal instead of a key
   bool operator==(const ScriptedKey&) const = default;
 };
 
@@ -47,6 +63,8 @@ class KeyScript {
   KeyScript& extended(int scan_code);
   // Each byte of `text` as press() does: "2000\r" is four digits and ENTER.
   KeyScript& type(std::string_view text);
+  // The terminal takes `size` at `when`.
+  KeyScript& resize_at(Micros when, TerminalSize size);
 
   bool empty() const { return keys_.empty(); }
   std::size_t size() const { return keys_.size(); }
@@ -54,7 +72,7 @@ class KeyScript {
   ScriptedKey take();
 
  private:
-  KeyScript& add(Micros when, Key key);
+  KeyScript& add(Micros when, Key key, std::optional<TerminalSize> resize = std::nullopt);
   std::deque<ScriptedKey> keys_;
 };
 
@@ -94,14 +112,29 @@ class MemoryConsole final : public ConsoleBackend {
   KeyScript& keys() { return keys_; }
   ToneRecorder& speaker() override { return tones_; }
   const std::vector<Tone>& tones() const { return tones_.tones(); }
+  // The resizes taken so far, in order.
+  const std::vector<TerminalSize>& resizes() const { return resizes_; }
+
+  // Called when kbhit (`reading` false) or getch (`reading` true: the program waits for a
+  // key) finds no key left in the script; it may add some.
+  void when_empty(std::function<void(bool reading)> refill) { refill_ = std::move(refill); }
+  // Called with each key getch takes, at the time it takes it.
+  void when_taken(std::function<void(const ScriptedKey&)> taken) { taken_ = std::move(taken); }
 
  protected:
   bool key_waiting() override;
   Key read_key() override;
 
  private:
+  // Takes the resizes due at the front of the script; then refills an empty script. False
+  // when no key is left.
+  bool keys_left(bool reading);
+
   KeyScript keys_;
   ToneRecorder tones_;
+  std::vector<TerminalSize> resizes_;
+  std::function<void(bool)> refill_;
+  std::function<void(const ScriptedKey&)> taken_;
 };
 
 }  // namespace platform

@@ -70,7 +70,8 @@ struct TimedByte {
 // One accepted request and what the ECU did with it.
 struct Exchange {
   Request request;
-  std::vector<std::uint8_t> reply;  // as sent, faults included
+  std::vector<std::uint8_t> reply;         // as sent, faults included
+  std::vector<std::uint8_t> honest_reply;  // as the ECU meant it, before the faults
   FaultDecision faults;
   std::string meaning;  // such as "read setting 4 -> 0"
 };
@@ -89,6 +90,8 @@ class Ecu {
   // The committed memory (what the EEPROM holds), for reading and writing directly.
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
+  // What a read returns now: the committed memory with the open group's writes on top.
+  Memory view() const;
   // The live values at `now` (the engine is run up to then).
   LiveValues live_values(Micros now);
   Phase phase() const { return engine_.phase(); }
@@ -96,6 +99,8 @@ class Ecu {
   void set_listener(Listener listener) { listener_ = std::move(listener); }
   void set_byte_time(Micros byte_time) { config_.timing.byte_time = byte_time; }
   void set_silence_limit(Micros limit) { parser_.set_silence_limit(limit); }
+  // New faults from the next request on (schedules count from it, as 1).
+  void set_faults(FaultPlan plan) { faults_.set_plan(std::move(plan)); }
   const EcuConfig& config() const { return config_; }
 
   bool group_open() const { return group_.has_value(); }
@@ -113,7 +118,6 @@ class Ecu {
   Exchange handle(const Request& request);
   std::vector<TimedByte> schedule(const Request& request, const std::vector<std::uint8_t>& reply,
                                   Micros extra_delay);
-  Memory view() const;  // the committed memory with the open group's writes on top
   void write(const Write& w);
   void commit();
   void erase();

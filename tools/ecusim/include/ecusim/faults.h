@@ -5,9 +5,10 @@
 //
 // - silent: the request is not answered and has no effect (the ECU did not hear it);
 // - busy: the reply is 124, 124 and the request has no effect;
-// - wrong_status, bad_checksum, lost_byte, stray_byte, slow: the request takes effect and
-//   its reply is spoilt on the way: first byte changed, last byte changed, one byte left
-//   out, one random byte put in, or the reply held back by the fault's delay.
+// - wrong_status, bad_checksum, flipped_bit, lost_byte, stray_byte, slow: the request takes
+//   effect and its reply is spoilt on the way: first byte changed, last byte changed, one
+//   bit of one byte inverted (any byte, the status included), one byte left out, one random
+//   byte put in, or the reply held back by the fault's delay.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,7 +19,16 @@
 
 namespace ecusim {
 
-enum class FaultKind { kSilent, kBusy, kWrongStatus, kBadChecksum, kLostByte, kStrayByte, kSlow };
+enum class FaultKind {
+  kSilent,
+  kBusy,
+  kWrongStatus,
+  kBadChecksum,
+  kFlippedBit,
+  kLostByte,
+  kStrayByte,
+  kSlow
+};
 
 std::string_view fault_name(FaultKind kind);
 
@@ -44,18 +54,21 @@ struct FaultDecision {
   bool busy = false;
   bool wrong_status = false;
   bool bad_checksum = false;
+  bool flipped_bit = false;
   bool lost_byte = false;
   bool stray_byte = false;
   Micros delay = 0;
-  std::uint64_t noise = 0;  // where the lost or stray byte goes, and its value
+  std::uint64_t noise = 0;  // which bit flips, where the lost or stray byte goes, and its value
   bool any() const {
-    return silent || busy || wrong_status || bad_checksum || lost_byte || stray_byte || delay;
+    return silent || busy || wrong_status || bad_checksum || flipped_bit || lost_byte || stray_byte || delay;
   }
 };
 
 class FaultInjector {
  public:
   explicit FaultInjector(FaultPlan plan = {});
+  // Replaces the plan; schedules count the requests from the next one, as 1.
+  void set_plan(FaultPlan plan);
   // Decides the faults of the next accepted request.
   FaultDecision next();
   // Spoils a reply as `decision` says (busy and silent are handled by the ECU itself).

@@ -10,6 +10,7 @@ InProcessEcu::InProcessEcu(EcuConfig config, Memory memory) : ecu_(std::move(con
       [this](const Exchange& x, const std::vector<TimedByte>&) {
         requests_.push_back(x.request);
         exchanges_.push_back(x);
+        if (watcher_) watcher_(x);
       },
       [this](const DroppedBytes& d) { dropped_.push_back(d); },
   });

@@ -11,6 +11,7 @@
 // the line's sender at the times the model gives (the virtual line paces them at the
 // programmed rate itself, so the model's own pacing is off unless the config asks for it).
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -35,6 +36,9 @@ class InProcessEcu final : public platform::LinePeer {
   // is visible through the protocol only).
   Memory& memory() { return ecu_.memory(); }
   Ecu& model() { return ecu_; }
+  // Called with each exchange as the model makes it, before its reply is on the line (a
+  // test's own check of what the ECU is asked); nullptr for none.
+  void watch(std::function<void(const Exchange&)> watcher) { watcher_ = std::move(watcher); }
 
   // Every accepted request, decoded (opcode, parameter bytes, arrival time), in order.
   const std::vector<Request>& requests() const { return requests_; }
@@ -52,6 +56,7 @@ class InProcessEcu final : public platform::LinePeer {
   std::vector<Request> requests_;
   std::vector<Exchange> exchanges_;
   std::vector<DroppedBytes> dropped_;
+  std::function<void(const Exchange&)> watcher_;
 };
 
 }  // namespace ecusim
