@@ -138,9 +138,12 @@ TEST(TermiosLineBytes, NextByteWaitsWhileTheUartHoldsThePreviousOneUnread) {
   ASSERT_TRUE(eventually([&] { return got.size() == 1; }));
   EXPECT_FALSE(eventually([&] { return got.size() > 1; }, std::chrono::milliseconds(30)))
       << "a byte was handed over on top of an unread one";
+  // As the UART does when its receive register is read: the line is told.
   unread = false;
+  line.byte_taken();
   ASSERT_TRUE(eventually([&] { return got.size() == 2; }));
   unread = false;
+  line.byte_taken();
   ASSERT_TRUE(eventually([&] { return got.size() == 3; }));
   std::lock_guard lock(got.mutex);
   EXPECT_EQ(got.bytes, (std::vector<std::uint8_t>{1, 2, 3}));

@@ -1,8 +1,12 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
+
+#include "platform/news.h"
+#include "platform/pause.h"
 
 namespace platform {
 
@@ -16,10 +20,14 @@ Clock& system_clock() {
 }  // namespace
 
 Clock& active_clock() { return installed_clock ? *installed_clock : system_clock(); }
-void set_active_clock(Clock* clock) { installed_clock = clock; }
+void set_active_clock(Clock* clock) {
+  installed_clock = clock;
+  // Time starts afresh: nothing announced on the clock before is news on this one.
+  looked_at(News::line);
+  looked_at(News::keyboard);
+}
 
-SystemClock::SystemClock()
-    : origin_ns_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
+SystemClock::SystemClock() : origin_ns_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
 
 Micros SystemClock::now() {
   auto ns = std::chrono::steady_clock::now().time_since_epoch().count() - origin_ns_;
@@ -27,6 +35,8 @@ Micros SystemClock::now() {
 }
 
 void SystemClock::sleep_ms(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void SystemClock::pause(Micros length, bool until_news) { pause_on_system_clock(length, until_news); }
 
 std::int64_t SystemClock::time_of_day_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -47,7 +57,9 @@ void VirtualClock::cancel(EventId id) {
   due_.erase(it);
 }
 
-void VirtualClock::advance_to(Micros when) {
+void VirtualClock::advance_to(Micros when) { advance_until(when, nullptr); }
+
+bool VirtualClock::advance_until(Micros when, const std::function<bool()>& stop) {
   while (!events_.empty() && events_.begin()->first.first <= when) {
     auto first = events_.begin();
     now_ = first->first.first;
@@ -55,8 +67,22 @@ void VirtualClock::advance_to(Micros when) {
     due_.erase(first->first.second);
     events_.erase(first);
     action();
+    if (stop && stop()) return true;
   }
   if (when > now_) now_ = when;
+  return false;
+}
+
+void VirtualClock::pause(Micros length, bool until_news) {
+  Micros end = now_ + length;
+  if (!until_news) {
+    advance_to(end);
+    return;
+  }
+  if (news_waiting()) return;
+  // A scripted key is not an event: the pause ends when the first one falls due.
+  Micros key = key_news_time(end);
+  advance_until(key >= 0 ? key : end, news_waiting);
 }
 
 bool VirtualClock::run_next() {

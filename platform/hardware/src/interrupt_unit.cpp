@@ -1,6 +1,8 @@
 #include "platform/interrupt_unit.h"
 
+#include "platform/news.h"
 #include "platform/pic8259.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -84,12 +86,16 @@ void InterruptUnit::sleep_until_ready(Ready ready) {
 }
 
 template <typename Ready>
-bool InterruptUnit::sleep_until_ready(Ready ready, Steady::time_point deadline) {
+bool InterruptUnit::sleep_until_ready(Ready ready, std::optional<Steady::time_point> deadline) {
   ++sleepers_;
-  bool got;
+  bool got = true;
   {
     std::unique_lock lock(mutex_);
-    got = changed_.wait_until(lock, deadline, ready);
+    if (deadline) {
+      got = changed_.wait_until(lock, *deadline, ready);
+    } else {
+      changed_.wait(lock, ready);
+    }
   }
   --sleepers_;
   return got;
@@ -103,19 +109,23 @@ void InterruptUnit::disable() {
   // An interrupt waiting for the flag goes first.
   auto can_take = [this] { return interrupts_waiting_.load() == 0 && owner_.load() == ThreadId{}; };
   for (;;) {
-    if (can_take() && try_take(me)) return;
+    if (can_take() && try_take(me)) break;
     if (!spin_until(can_take)) sleep_until_ready(can_take);
   }
+  // Holding the flag, the main flow sees everything the handler did so far.
+  looked_at(News::line);
 }
 
 void InterruptUnit::idle_if_waiting_for_the_machine() {
   std::uint64_t seen = events_.load();
-  if (events_at_take_.exchange(seen) != seen) {
+  std::uint64_t waits = waits_elsewhere();
+  bool news = events_at_take_.exchange(seen) != seen;
+  if (waits_at_take_.exchange(waits) != waits || news) {
     takes_without_event_.store(0, std::memory_order_relaxed);
     return;
   }
   if (takes_without_event_.fetch_add(1, std::memory_order_relaxed) < kIdleTakes) return;
-  sleep_until_ready([&] { return events_.load() != seen; }, Steady::now() + kIdleSleep);
+  sleep_until_ready([&] { return events_.load() != seen; }, Steady::now() + kIdleLimit);
 }
 
 void InterruptUnit::enable() {
@@ -143,7 +153,8 @@ void InterruptUnit::deliver_if_enabled() {
   dispatch_and_release();
 }
 
-bool InterruptUnit::serve_until(Steady::time_point deadline, const std::function<bool()>& give_up) {
+bool InterruptUnit::serve_until(std::optional<Steady::time_point> deadline,
+                                const std::function<bool()>& give_up) {
   const ThreadId me = std::this_thread::get_id();
   ++interrupts_waiting_;
   auto free = [this] { return owner_.load() == ThreadId{}; };

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "machine_board.h"
@@ -38,6 +39,10 @@ class RealTimeBoard final : public MachineBoard {
     std::lock_guard lock(mutex_);
     timers_.clear();
     due_.clear();
+  }
+
+  Micros now() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch()).count();
   }
 
   TimerId after(Micros delay, std::function<void()> action) override {
@@ -99,9 +104,10 @@ class RealTimeBoard final : public MachineBoard {
     return action;
   }
 
-  Steady::time_point next_due_locked() const {
-    // With no timer the thread still wakes now and then; it is woken early for anything new.
-    return timers_.empty() ? Steady::now() + std::chrono::seconds(1) : timers_.begin()->first.first;
+  // When the first timer falls due; none: the thread sleeps until it is woken for something new.
+  std::optional<Steady::time_point> next_due_locked() const {
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->first.first;
   }
 
   // Runs the timers when they fall due and delivers the interrupts. While a request waits
@@ -119,14 +125,19 @@ class RealTimeBoard final : public MachineBoard {
         lock.lock();
         continue;
       }
-      Steady::time_point next = next_due_locked();
+      std::optional<Steady::time_point> next = next_due_locked();
       kicked_ = false;
       lock.unlock();
       bool pending = pic_->deliverable();
       if (pending) cpu_->serve_until(next, [this] { return kicked_.load(); });
       lock.lock();
       if (pending) continue;
-      wake_.wait_until(lock, next, [&] { return kicked_.load(); });
+      auto kicked = [&] { return kicked_.load(); };
+      if (next) {
+        wake_.wait_until(lock, *next, kicked);
+      } else {
+        wake_.wait(lock, kicked);
+      }
     }
   }
 

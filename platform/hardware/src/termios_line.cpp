@@ -167,6 +167,10 @@ void TermiosLine::write(std::uint8_t byte) {
   wake();
 }
 
+void TermiosLine::byte_taken() {
+  if (waiting_for_uart_.exchange(false)) wake();
+}
+
 bool TermiosLine::silent() const {
   std::lock_guard lock(mutex_);
   return silent_;
@@ -227,8 +231,9 @@ void TermiosLine::read_device() {
     ssize_t n = ::read(fd_, buffer, room);
     if (n > 0) {
       got_any = true;
+      Steady::time_point arrived = Steady::now();
       for (ssize_t i = 0; i < n; ++i) {
-        received_.push_back(buffer[i]);
+        received_.push_back({buffer[i], arrived});
         if (trace_) trace_->record(path_, LineTrace::Direction::in, buffer[i]);
       }
       continue;
@@ -267,20 +272,25 @@ void TermiosLine::fall_silent() {
 
 std::chrono::nanoseconds TermiosLine::deliver_due(std::unique_lock<std::mutex>& lock) {
   while (!received_.empty() && receiver_) {
-    Steady::time_point now = Steady::now();
-    if (now < next_delivery_) return next_delivery_ - now;
+    const auto character = std::chrono::microseconds(character_time(settings_));
+    const Steady::time_point due = std::max(received_.front().arrived, last_due_ + character);
+    const Steady::time_point now = Steady::now();
+    if (now < due) return due - now;
     if (ready_) {
-      // Looked at without the line's lock: the UART's lock is taken inside.
+      // Looked at without the line's lock: the UART's lock is taken inside. The flag is up
+      // before the look, so a byte taken after the look wakes the bridge.
+      waiting_for_uart_.store(true);
       ReadyCheck ready = ready_;
       lock.unlock();
       bool taken = ready();
       lock.lock();
-      if (!taken) return std::chrono::microseconds(character_time(settings_)) / 4;
+      if (!taken) return std::chrono::nanoseconds(-1);
+      waiting_for_uart_.store(false);
       if (received_.empty() || !receiver_) break;
     }
-    std::uint8_t byte = received_.front();
+    std::uint8_t byte = received_.front().byte;
     received_.pop_front();
-    next_delivery_ = now + std::chrono::microseconds(character_time(settings_));
+    last_due_ = due;
     Receiver receiver = receiver_;
     lock.unlock();
     receiver(byte, 0);

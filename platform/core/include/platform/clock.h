@@ -16,8 +16,11 @@ class Clock {
   virtual ~Clock() = default;
   // Monotonic time since the clock was made.
   virtual Micros now() = 0;
-  // Wait for `ms` milliseconds (the DOS delay).
+  // Wait for `ms` milliseconds.
   virtual void sleep_ms(unsigned ms) = 0;
+  // The program's pause (delay): `length` microseconds, or until news comes (platform/news.h)
+  // when `until_news`.
+  virtual void pause(Micros length, bool until_news) = 0;
   // Calendar time of day in whole seconds, as DOS reports it.
   virtual std::int64_t time_of_day_seconds() = 0;
   // Account for a little work done by the program (a port access, a poll of the clock).
@@ -36,6 +39,7 @@ class SystemClock final : public Clock {
   SystemClock();
   Micros now() override;
   void sleep_ms(unsigned ms) override;
+  void pause(Micros length, bool until_news) override;
   std::int64_t time_of_day_seconds() override;
   void spend(Micros) override {}
 
@@ -56,6 +60,9 @@ class VirtualClock final : public Clock {
 
   Micros now() override { return now_; }
   void sleep_ms(unsigned ms) override { advance_by(Micros{ms} * 1000); }
+  // Runs what falls due in the pause; one that waits for news stops right after the event
+  // that brought it, or when a scripted key falls due.
+  void pause(Micros length, bool until_news) override;
   std::int64_t time_of_day_seconds() override { return (day_start_ + now_) / 1'000'000; }
   void spend(Micros cost) override { advance_by(cost); }
 
@@ -65,6 +72,8 @@ class VirtualClock final : public Clock {
 
   void advance_to(Micros when);
   void advance_by(Micros delta) { advance_to(now_ + delta); }
+  // As advance_to, but stops after the first event at whose end `stop` holds; true then.
+  bool advance_until(Micros when, const std::function<bool()>& stop);
   // Jumps to the next event and runs everything due then. False when no event is queued.
   bool run_next();
   // Time of the earliest queued event, or -1 when none is queued.

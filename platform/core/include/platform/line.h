@@ -46,6 +46,9 @@ class HostLine {
   // sent in good time. A line on the virtual clock keeps exact timing and ignores it.
   using ReadyCheck = std::function<bool()>;
   virtual void set_ready_check(ReadyCheck) {}
+  // The receiving UART has taken its byte: a line holding the next one back may deliver it.
+  // Called with the UART's lock held, so it must not call back into the UART.
+  virtual void byte_taken() {}
 };
 
 // The far end of an in-process line on the virtual clock, for example the ECU model.

@@ -14,11 +14,12 @@
 //   disable()/enable() cannot starve it. Taking and giving back a free flag is one atomic
 //   operation; only a thread that must wait sleeps, and only then does a release wake
 //   anyone. A main flow that keeps re-taking the flag while nothing happens on the machine
-//   (the driver waiting for its transmit buffer to empty) is a processor with nothing to do
-//   but wait for an interrupt: after a run of such takes it sleeps until the machine's next
-//   event, or a millisecond at most, before it takes the flag again. The loop
-//   keeps its meaning and its exits, without burning a host core or crowding out the
-//   bridge and interrupt threads.
+//   and without waiting on anything else in between (the driver waiting for its transmit
+//   buffer to empty) is a processor with nothing to do but wait for an interrupt: after a run
+//   of such takes it sleeps until the machine's next event. A loop that also pauses, looks at
+//   the keyboard or reads the clock is waiting on those too and is never held back; one that
+//   waits on something the machine cannot know of (another thread's memory) is let go after
+//   kIdleLimit, a safeguard the driver's own waits never reach.
 // - Single thread (virtual clock): enable() delivers what is pending at once, and a request
 //   raised from a clock event while the flag is clear is delivered inside that event.
 #include <array>
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/ports.h"
@@ -40,13 +42,10 @@ class InterruptUnit {
  public:
   enum class Mode { single_thread, threaded };
   static constexpr int kVectorCount = 256;
-  // Takes of the flag with no machine event between them, after which a main flow is taken
-  // to be waiting for an interrupt.
+  // Takes of the flag with no machine event and no other wait between them, after which a
+  // main flow is taken to be waiting for an interrupt.
   static constexpr int kIdleTakes = 256;
-  // The longest a waiting main flow sleeps before it looks again by itself. Every change on
-  // the machine wakes it at once; a loop that waits on the clock or the keyboard instead
-  // sees its change at most this late, the step of the programs' own delay().
-  static constexpr std::chrono::microseconds kIdleSleep{1000};
+  static constexpr std::chrono::milliseconds kIdleLimit{100};
 
   InterruptUnit(Pic8259& pic, Mode mode);
 
@@ -62,10 +61,11 @@ class InterruptUnit {
   // Single thread: delivers every deliverable request now, unless the flag is held or a
   // handler is already running.
   void deliver_if_enabled();
-  // Threaded, from the interrupt thread: waits for the flag until `deadline`, or until
-  // `give_up` holds after a wake_server(), and serves every deliverable request. False when
-  // the flag did not come.
-  bool serve_until(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& give_up);
+  // Threaded, from the interrupt thread: waits for the flag until `deadline` (none: no time
+  // limit), or until `give_up` holds after a wake_server(), and serves every deliverable
+  // request. False when the flag did not come.
+  bool serve_until(std::optional<std::chrono::steady_clock::time_point> deadline,
+                   const std::function<bool()>& give_up);
   // Makes a serve_until() in progress look at its `give_up` condition again.
   void wake_server();
   // A device changed state (a byte came in, the transmitter emptied, an interrupt line
@@ -81,7 +81,7 @@ class InterruptUnit {
   template <typename Ready>
   void sleep_until_ready(Ready ready);
   template <typename Ready>
-  bool sleep_until_ready(Ready ready, std::chrono::steady_clock::time_point deadline);
+  bool sleep_until_ready(Ready ready, std::optional<std::chrono::steady_clock::time_point> deadline);
   // Wakes the sleepers, if any, after a change of what they wait on.
   void wake_sleepers();
   // Counts a main-flow take; after a run of takes with no machine event, waits for one.
@@ -96,9 +96,10 @@ class InterruptUnit {
   std::atomic<int> interrupts_waiting_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<std::uint64_t> events_{0};
-  // The idle detection of the main flow: the event count at its last take, and how many
-  // takes saw that same count. Only ever a hint: a wrong guess costs one short sleep.
+  // The idle detection of the main flow: the event count and the count of its other waits at
+  // its last take, and how many takes saw both unchanged.
   std::atomic<std::uint64_t> events_at_take_{0};
+  std::atomic<std::uint64_t> waits_at_take_{0};
   std::atomic<int> takes_without_event_{0};
   std::mutex mutex_;  // only for sleeping: the flag itself is owner_
   std::condition_variable changed_;

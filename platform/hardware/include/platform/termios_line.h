@@ -3,10 +3,17 @@
 // by a bridge thread of its own: bytes the UART sends are written to the device as they are
 // sent (the bridge keeps what the device cannot take yet); bytes read from the device are
 // handed to the UART no faster than one per character time (a pty does no pacing; the bridge
-// keeps the rest), and not while the UART still holds the previous one unread. When the far end goes away
-// (hang-up, EIO, the device vanishing) the line falls silent.
+// keeps the rest), and not while the UART still holds the previous one unread. When the far
+// end goes away (hang-up, EIO, the device vanishing) the line falls silent.
+//
+// The received bytes keep the wire's timeline: a byte is due when it came from the device, but
+// never sooner than one character time after the previous byte was due. A late wake-up of the
+// bridge delays one byte, not every byte after it: those that fell due meanwhile follow at
+// once, as they would have been there on a real wire. The bridge sleeps until the next byte is
+// due, until the device has input, or until the UART takes the byte it holds, never in slices.
 #include <termios.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -36,6 +43,7 @@ class TermiosLine final : public HostLine {
   void apply(const LineSettings& settings) override;
   void set_modem_lines(bool dtr, bool rts) override;
   void write(std::uint8_t byte) override;
+  void byte_taken() override;
 
   const std::string& path() const { return path_; }
   // The far end has gone away: nothing more is read or written.
@@ -71,9 +79,16 @@ class TermiosLine final : public HostLine {
   bool silent_ = false;
   bool modem_lines_ = true;
   bool stopping_ = false;
-  std::deque<std::uint8_t> received_;
+  struct Received {
+    std::uint8_t byte;
+    Steady::time_point arrived;
+  };
+  std::deque<Received> received_;
   std::deque<std::uint8_t> to_send_;
-  Steady::time_point next_delivery_{};
+  // When the byte last handed to the UART was due.
+  Steady::time_point last_due_{};
+  // The bridge holds a byte back until the UART takes the one it has.
+  std::atomic<bool> waiting_for_uart_{false};
   std::thread thread_;
 };
 

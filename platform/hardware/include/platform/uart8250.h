@@ -3,6 +3,13 @@
 // transmitter and receiver timing of a real chip, and its interrupt line to the 8259
 // (gated by MCR OUT2). The far end is a HostLine: the tty or pty of the host, or an
 // in-process peer on the virtual clock.
+//
+// The transmitter keeps the wire's own timeline: a byte ends one character time after it
+// started, and a byte that follows another starts when that one was due to end, not when the
+// end was noticed. A byte written in answer to the transmitter-empty interrupt is timed as if
+// the interrupt had come on time, so the lateness of a host's timers never adds up along a
+// frame. A byte the serial interrupt handler takes from the receiver is news for a pause of the
+// program (platform/news.h).
 #include <cstdint>
 #include <mutex>
 
@@ -119,6 +126,8 @@ class Uart8250 final : public IoDevice {
   void write_locked(std::uint16_t offset, std::uint8_t value);
   void write_ier_locked(std::uint8_t value);
   void transmit_locked(std::uint8_t byte);
+  // Puts `byte` on the wire, its first bit at `start` on the board's time base.
+  void shift_out_locked(std::uint8_t byte, Micros start);
   void transmit_done();
   void settings_changed_locked();
   void modem_lines_changed_locked();
@@ -151,6 +160,11 @@ class Uart8250 final : public IoDevice {
   bool holding_full_ = false;
   std::uint8_t holding_ = 0;
   Board::TimerId shift_timer_ = 0;
+  // The wire's timeline: when the byte in the shift register is due to end, and, of the last
+  // byte that ended, when its end was noticed and how late that was.
+  Micros shift_end_ = 0;
+  Micros end_noticed_ = 0;
+  Micros end_late_ = 0;
 };
 
 }  // namespace platform
