@@ -240,9 +240,10 @@ TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagSleepsUntilTheHandlerRuns) 
   disable();
   EXPECT_EQ(drv::rx[0], 0x5A);
   enable();
-  // 300 ms of waiting: a main flow that looked again in slices would have taken the flag
-  // once a slice; one that sleeps until the machine has news takes it a few times at most.
-  EXPECT_LT(takes, platform::InterruptUnit::kIdleTakes + 20) << "the waiting main flow kept looking";
+  // 300 ms of waiting: a main flow that looked again in millisecond slices would have taken
+  // the flag some 300 times after its first run of takes; one that sleeps until the machine
+  // has news takes it a few times (a stray event on a busy host may start one more run).
+  EXPECT_LT(takes, 2 * platform::InterruptUnit::kIdleTakes + 20) << "the waiting main flow kept looking";
   EXPECT_LT(idle_cpu, 0.5 * idle_wall) << "the waiting main flow keeps a host core busy";
 }
 

@@ -348,15 +348,10 @@ class TerminalConsole final : public ConsoleBackend {
   class ResizeWatch final : public PauseWatch {
    public:
     explicit ResizeWatch(TerminalConsole& console) : console_(console) {}
-    Micros lend(std::vector<pollfd>& fds) override {
-      fds.push_back({resize_signal::wake_fd(), POLLIN, 0});
-      return -1;
-    }
-    Micros serve(std::span<const pollfd> fds) override {
-      if (fds[0].revents == 0) return -1;
+    int descriptor() const override { return resize_signal::wake_fd(); }
+    void serve() override {
       resize_signal::clear_wake();
       console_.show();
-      return -1;
     }
 
    private:

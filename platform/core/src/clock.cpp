@@ -36,7 +36,35 @@ Micros SystemClock::now() {
 
 void SystemClock::sleep_ms(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void SystemClock::pause(Micros length, bool until_news) { pause_on_system_clock(length, until_news); }
+namespace {
+// The time of the program that paused on this thread, when it runs ahead of the clock; 0 when
+// it does not. Only the main flow pauses.
+thread_local Micros program_time = 0;
+}  // namespace
+
+void SystemClock::pause(Micros length, bool until_news) {
+  const Micros now = this->now();
+  const Micros end = std::max(program_time, now) + length;
+  if (until_news) {
+    if (news_waiting()) return;
+    if (end < now + quiet_for()) {
+      program_time = end;
+      return;
+    }
+  }
+  // The sleep makes up what the program ran ahead by; interrupts taken meanwhile on this
+  // thread must not wait for it.
+  program_time = 0;
+  pause_on_system_clock(end - now,
+                        until_news ? std::function<bool()>(news_waiting) : std::function<bool()>());
+}
+
+void SystemClock::catch_up() {
+  if (program_time == 0) return;
+  const Micros behind = program_time - now();
+  program_time = 0;
+  if (behind > 0) std::this_thread::sleep_for(std::chrono::microseconds(behind));
+}
 
 std::int64_t SystemClock::time_of_day_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -1,69 +1,111 @@
 #include "platform/pause.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
-#include <utility>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-#include "platform/news.h"
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 std::vector<PauseWatch*> watches;
+QuietFor quiet_hook = nullptr;
 
-struct Lent {
-  PauseWatch* watch;
-  std::size_t first;
-  std::size_t count;
+// Set while a pause sleeps. A waker changes what the pause looks at and then looks at this; the
+// pause sets it and then looks at its condition: one of the two always sees the other, so no
+// change falls between the pause's last look and its sleep.
+std::atomic<bool> sleeping{false};
+
+// What a pause waits on: its wake-up (data 0) and each watch's descriptor (data: the watch).
+struct WaitSet {
+  int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  int set = ::epoll_create1(EPOLL_CLOEXEC);
+  WaitSet() {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = nullptr;
+    ::epoll_ctl(set, EPOLL_CTL_ADD, wake, &e);
+  }
 };
 
-Micros earlier(Micros a, Micros b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  return std::min(a, b);
+WaitSet& wait_set() {
+  static WaitSet w;
+  return w;
+}
+
+// Waits up to `left` microseconds. A kernel without the microsecond wait gets the millisecond
+// one, rounded up: a pause is never cut short.
+int wait(int set, epoll_event* ready, Micros left) {
+  static bool fine = true;
+  if (fine) {
+    timespec timeout{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
+    int count = ::epoll_pwait2(set, ready, 4, &timeout, nullptr);
+    if (count >= 0 || errno != ENOSYS) return count;
+    fine = false;
+  }
+  return ::epoll_wait(set, ready, 4, static_cast<int>((left + 999) / 1000));
 }
 
 }  // namespace
 
-void add_pause_watch(PauseWatch& watch) { watches.push_back(&watch); }
+void add_pause_watch(PauseWatch& watch) {
+  watches.push_back(&watch);
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.ptr = &watch;
+  ::epoll_ctl(wait_set().set, EPOLL_CTL_ADD, watch.descriptor(), &e);
+}
 
-void remove_pause_watch(PauseWatch& watch) { std::erase(watches, &watch); }
+void remove_pause_watch(PauseWatch& watch) {
+  if (std::erase(watches, &watch) == 0) return;
+  ::epoll_ctl(wait_set().set, EPOLL_CTL_DEL, watch.descriptor(), nullptr);
+}
 
-void pause_on_system_clock(Micros length, bool until_news) {
+void set_quiet_for(QuietFor hook) { quiet_hook = hook; }
+
+Micros quiet_for() { return quiet_hook ? quiet_hook() : 0; }
+
+void wake_pause() {
+  if (!sleeping.load()) return;
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto written = ::write(wait_set().wake, &one, sizeof one);
+}
+
+void pause_on_system_clock(Micros length, const std::function<bool()>& done) {
   Clock& clock = active_clock();
   const Micros end = clock.now() + length;
-  if (until_news && news_waiting()) return;
-  // Kept between pauses: a poll loop pauses a thousand times a second.
-  thread_local std::vector<pollfd> fds;
-  thread_local std::vector<Lent> lent;
-  fds.clear();
-  lent.clear();
-  if (until_news) fds.push_back({news_wake_fd(), POLLIN, 0});
-  Micros due = -1;
-  for (PauseWatch* watch : watches) {
-    std::size_t first = fds.size();
-    due = earlier(due, watch->lend(fds));
-    lent.push_back({watch, first, fds.size() - first});
-  }
+  if (done && done()) return;
+  WaitSet& w = wait_set();
+  for (PauseWatch* watch : watches) watch->lend();
   for (;;) {
     Micros now = clock.now();
     if (now >= end) break;
-    if (until_news && !begin_news_sleep()) break;
-    Micros sleep = std::max<Micros>(0, earlier(due, end) - now);
-    timespec timeout{static_cast<time_t>(sleep / 1'000'000), static_cast<long>(sleep % 1'000'000) * 1000};
-    int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
-    if (until_news) end_news_sleep(ready > 0 && fds[0].revents != 0);
-    if (ready < 0 && errno != EINTR) break;
-    due = -1;
-    for (const Lent& l : lent) {
-      due = earlier(due, l.watch->serve(std::span<const pollfd>(fds.data() + l.first, l.count)));
+    sleeping.store(true);
+    if (done && done()) {
+      sleeping.store(false);
+      break;
     }
-    for (pollfd& p : fds) p.revents = 0;
-    if (until_news && news_waiting()) break;
+    epoll_event ready[4];
+    int count = wait(w.set, ready, end - now);
+    sleeping.store(false);
+    if (count < 0 && errno != EINTR) break;
+    for (int i = 0; i < count; ++i) {
+      if (ready[i].data.ptr == nullptr) {
+        std::uint64_t drained = 0;
+        [[maybe_unused]] auto got = ::read(w.wake, &drained, sizeof drained);
+      } else {
+        static_cast<PauseWatch*>(ready[i].data.ptr)->serve();
+      }
+    }
+    if (done && done()) break;
   }
-  for (const Lent& l : lent) l.watch->take_back();
+  for (PauseWatch* watch : watches) watch->take_back();
 }
 
 }  // namespace platform

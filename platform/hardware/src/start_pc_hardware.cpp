@@ -55,7 +55,7 @@ PcMachine& start_pc_hardware() {
     if (named && *named == '\0') continue;
     std::string path = named ? named : device.fallback;
     try {
-      program_machine->attach(index, std::make_unique<TermiosLine>(path));
+      program_machine->attach(index, std::make_unique<TermiosLine>(path, program_machine->loop()));
     } catch (const std::exception& e) {
       absent_ports.push_back(std::string(device.port) + " not available: " + e.what());
     }

@@ -265,6 +265,14 @@ void Uart8250::update_irq_locked() {
   }
 }
 
+Micros Uart8250::quiet_for() const {
+  constexpr Micros kNever = 3'600'000'000;  // an hour: longer than any pause
+  std::lock_guard lock(mutex_);
+  if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2)) return kNever;
+  if (lsr_ & kLsrDataReady) return 0;  // a byte waits to be taken
+  return line_ ? line_->quiet_for() : kNever;
+}
+
 LineSettings Uart8250::settings() const {
   std::lock_guard lock(mutex_);
   return applied_;

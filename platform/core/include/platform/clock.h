@@ -27,6 +27,9 @@ class Clock {
   // Busy-wait loops make progress through this on the virtual clock; the system clock
   // ignores it because real work takes real time.
   virtual void spend(Micros cost) = 0;
+  // The program is about to act on the outside world (a port write): a program whose short
+  // pauses ran ahead of the clock waits for it first.
+  virtual void catch_up() {}
 };
 
 // The active clock (the system clock unless a test installed another).
@@ -34,6 +37,11 @@ Clock& active_clock();
 // Installs `clock` as the active clock; nullptr goes back to the system clock.
 void set_active_clock(Clock* clock);
 
+// The system clocks. A short pause that the machine can tell will see no news (platform/pause.h,
+// set_quiet_for) ends at once: the program's time runs ahead of the clock by what the pause
+// stood for, until a pause sleeps (it sleeps until the program's time plus its length) or the
+// program acts on the outside world. So a poll loop that looks between the bytes of a reply
+// wakes once a byte, and sees what it would have seen had it slept through each pause.
 class SystemClock final : public Clock {
  public:
   SystemClock();
@@ -42,6 +50,7 @@ class SystemClock final : public Clock {
   void pause(Micros length, bool until_news) override;
   std::int64_t time_of_day_seconds() override;
   void spend(Micros) override {}
+  void catch_up() override;
 
  private:
   std::int64_t origin_ns_;

@@ -22,15 +22,6 @@ void looked_at(News news);
 // True when news has come since the program last looked.
 bool news_waiting();
 
-// A descriptor that becomes readable when news is announced while a pause sleeps on it; a
-// real-time pause polls it beside the clock.
-int news_wake_fd();
-// The pause is about to sleep on news_wake_fd. False when news is already waiting, and then it
-// must not sleep.
-bool begin_news_sleep();
-// The pause woke; `signalled`: news_wake_fd was readable.
-void end_news_sleep(bool signalled);
-
 // When the next scripted key falls due after virtual time `after`, or -1 when none does.
 using NextKeyDue = Micros (*)(Micros after);
 void set_next_key_due(NextKeyDue next_key_due);

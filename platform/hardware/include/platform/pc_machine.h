@@ -36,6 +36,8 @@ struct SerialPort {
 constexpr std::array<SerialPort, 2> kSerialPorts{{{0x3F8, 4, 0x0C}, {0x2F8, 3, 0x0B}}};
 
 class MachineBoard;
+class MachineLoop;
+class PauseWatch;
 
 class PcMachine {
  public:
@@ -60,6 +62,9 @@ class PcMachine {
   Pic8259& pic() { return pic_; }
   InterruptUnit& cpu() { return cpu_; }
   IoBus& bus() { return bus_; }
+  // What serves the host side in real time, for the host lines to be made on (nullptr on
+  // the virtual clock). The main flow's pauses serve it while they wait.
+  MachineLoop* loop();
 
   // Ends interrupt-driven operation: IER cleared, the serial IRQs masked again, the serial
   // vectors back to no handler (as the machine started), the lines closed (bridge threads
@@ -73,6 +78,9 @@ class PcMachine {
 
  private:
   PcMachine(std::unique_ptr<MachineBoard> board, InterruptUnit::Mode mode);
+  // The machine's promise to the pauses: none of its UARTs can interrupt with a received byte
+  // for this long.
+  static Micros quiet_for_current();
   void attach_uart(int index, std::unique_ptr<HostLine> line);
 
   std::unique_ptr<MachineBoard> board_;
@@ -82,6 +90,7 @@ class PcMachine {
   VirtualClock* clock_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, kSerialPorts.size()> uarts_;
   std::array<std::unique_ptr<HostLine>, kSerialPorts.size()> lines_;
+  std::unique_ptr<PauseWatch> lender_;
   bool stopped_ = false;
   PcMachine* previous_;
 };

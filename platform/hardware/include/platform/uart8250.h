@@ -113,6 +113,9 @@ class Uart8250 final : public IoDevice {
   // A byte has come in from the wire, with line_error bits.
   void receive(std::uint8_t byte, std::uint8_t errors);
 
+  // How long from now, at the least, no received byte can interrupt (platform/pause.h).
+  Micros quiet_for() const;
+
   LineSettings settings() const;
   // Register contents without the side effects of a port read (for assertions).
   std::uint8_t peek_lsr() const;
