@@ -17,6 +17,12 @@ namespace {
 std::vector<PauseWatch*> watches;
 QuietFor quiet_hook = nullptr;
 
+// A pause that would end this little before a watch's timer sleeps on until it, and a timer
+// due this little before the pause's end waits for it: the pause is never cut short, the
+// timer is this little late at most (a transmitter keeps its timeline all the same), and the
+// host wakes the program once, not twice within a moment.
+constexpr Micros kShareAWakeUp = 500;
+
 // Set while a pause sleeps. A waker changes what the pause looks at and then looks at this; the
 // pause sets it and then looks at its condition: one of the two always sees the other, so no
 // change falls between the pause's last look and its sleep.
@@ -91,8 +97,17 @@ void pause_on_system_clock(Micros length, const std::function<bool()>& done) {
       sleeping.store(false);
       break;
     }
+    Micros until = end;
+    for (PauseWatch* watch : watches) {
+      Micros due = watch->due_in();
+      if (due >= 0 && now + due > until && now + due <= end + kShareAWakeUp) until = now + due;
+    }
+    for (PauseWatch* watch : watches) {
+      Micros due = watch->due_in();
+      if (due >= 0 && now + due < until && now + due >= until - kShareAWakeUp) watch->defer(due, until - now);
+    }
     epoll_event ready[4];
-    int count = wait(w.set, ready, end - now);
+    int count = wait(w.set, ready, until - now);
     sleeping.store(false);
     if (count < 0 && errno != EINTR) break;
     for (int i = 0; i < count; ++i) {

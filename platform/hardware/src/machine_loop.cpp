@@ -114,9 +114,24 @@ void MachineLoop::cancel(TimerId id) {
   // The descriptor may stay armed for it: an expiry with nothing due arms it for the next.
 }
 
+std::optional<MachineLoop::Steady::time_point> MachineLoop::first_timer() const {
+  std::lock_guard lock(mutex_);
+  if (timers_.empty()) return std::nullopt;
+  return timers_.begin()->first.first;
+}
+
+void MachineLoop::defer_timers(Steady::time_point from, Steady::time_point until) {
+  std::lock_guard lock(mutex_);
+  defer_from_ = from;
+  defer_until_ = until;
+  armed_for_ = Steady::time_point::max();
+  arm_timer_locked();
+}
+
 void MachineLoop::arm_timer_locked() {
   if (timers_.empty()) return;
   Steady::time_point first = timers_.begin()->first.first;
+  if (first >= defer_from_ && first < defer_until_) first = defer_until_;
   if (first >= armed_for_) return;
   armed_for_ = first;
   auto since_boot = std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count();
@@ -142,6 +157,11 @@ void MachineLoop::borrow() {
 void MachineLoop::give_back() {
   std::lock_guard lock(mutex_);
   if (!borrowed_) return;
+  if (defer_from_ != Steady::time_point::max()) {
+    defer_from_ = Steady::time_point::max();
+    armed_for_ = Steady::time_point::max();
+    arm_timer_locked();
+  }
   epoll_event e{};
   e.events = EPOLLIN;
   e.data.u64 = 0;
@@ -178,7 +198,11 @@ void MachineLoop::run_due_timers() {
     {
       std::lock_guard lock(mutex_);
       armed_for_ = Steady::time_point::max();
-      if (timers_.empty() || timers_.begin()->first.first > Steady::now()) {
+      Steady::time_point now = Steady::now();
+      if (now >= defer_until_) defer_from_ = Steady::time_point::max();
+      Steady::time_point due = timers_.empty() ? now : timers_.begin()->first.first;
+      bool deferred = due >= defer_from_ && due < defer_until_;
+      if (timers_.empty() || due > now || deferred) {
         arm_timer_locked();
         return;
       }

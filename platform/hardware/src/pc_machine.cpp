@@ -17,6 +17,8 @@ std::atomic<PcMachine*> current_machine{nullptr};
 
 // A pause of the main flow serves the machine's loop itself: a byte coming in or a character
 // time ending then wakes the main flow alone, which takes the interrupt right away.
+// A pause of the main flow serves the machine's loop itself: a byte coming in or a character
+// time ending then wakes the main flow alone, which takes the interrupt right away.
 class LoopLender final : public PauseWatch {
  public:
   explicit LoopLender(MachineLoop& loop) : loop_(loop) {}
@@ -24,6 +26,20 @@ class LoopLender final : public PauseWatch {
   void lend() override { loop_.borrow(); }
   void serve() override { loop_.serve(); }
   void take_back() override { loop_.give_back(); }
+  void defer(Micros from, Micros sleep) override {
+    auto now = MachineLoop::Steady::now();
+    loop_.defer_timers(now + std::chrono::microseconds(from), now + std::chrono::microseconds(sleep));
+  }
+  // The loop's next timer, or the next byte a paced far end is about to send.
+  Micros due_in() const override {
+    Micros due = PcMachine::expected_in_current();
+    if (auto first = loop_.first_timer()) {
+      auto left = std::chrono::duration_cast<std::chrono::microseconds>(*first - MachineLoop::Steady::now());
+      Micros timer = std::max<Micros>(0, left.count());
+      due = due < 0 ? timer : std::min(due, timer);
+    }
+    return due;
+  }
 
  private:
   MachineLoop& loop_;
@@ -55,9 +71,21 @@ PcMachine::PcMachine() : PcMachine(make_real_time_board(), InterruptUnit::Mode::
   set_quiet_for(quiet_for_current);
 }
 
+Micros PcMachine::expected_in_current() {
+  PcMachine* machine = current_machine.load();
+  if (!machine || machine->stopped_ || !machine->lender_) return -1;
+  Micros expected = -1;
+  for (auto& uart : machine->uarts_) {
+    if (!uart) continue;
+    Micros in = uart->expected_in();
+    if (in >= 0 && (expected < 0 || in < expected)) expected = in;
+  }
+  return expected;
+}
+
 Micros PcMachine::quiet_for_current() {
   PcMachine* machine = current_machine.load();
-  if (!machine || machine->stopped_) return 0;
+  if (!machine || machine->stopped_ || !machine->lender_) return 0;
   Micros quiet = 3'600'000'000;
   for (auto& uart : machine->uarts_) {
     if (uart) quiet = std::min(quiet, uart->quiet_for());
@@ -125,10 +153,7 @@ void PcMachine::stop() {
     uart->connect(nullptr);
   }
   if (!held) cpu_.enable();
-  if (lender_) {
-    remove_pause_watch(*lender_);
-    set_quiet_for(nullptr);
-  }
+  if (lender_) remove_pause_watch(*lender_);
   board_->halt();
   for (auto& line : lines_) line.reset();
 }

@@ -180,6 +180,15 @@ Micros TermiosLine::quiet_for() const {
   return left > 0 ? left : 0;
 }
 
+Micros TermiosLine::expected_in() const {
+  std::lock_guard lock(mutex_);
+  const auto character = std::chrono::microseconds(character_time(settings_));
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(last_alone_ + character - Steady::now());
+  // A byte not there a quarter character time after it was expected is not expected any more.
+  if (left < -character / 4) return -1;
+  return std::max<Micros>(0, left.count());
+}
+
 bool TermiosLine::silent() const {
   std::lock_guard lock(mutex_);
   return silent_;
@@ -228,6 +237,7 @@ void TermiosLine::read_device() {
       const Steady::time_point read = Steady::now();
       const auto slack = std::chrono::microseconds(character_time(settings_)) / 4;
       const Steady::time_point arrived = n == 1 ? read - slack : read;
+      if (n == 1) last_alone_ = read;
       for (ssize_t i = 0; i < n; ++i) {
         received_.push_back({buffer[i], arrived, read});
         if (trace_) trace_->record(path_, LineTrace::Direction::in, buffer[i]);

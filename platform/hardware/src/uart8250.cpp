@@ -180,10 +180,11 @@ void Uart8250::transmit_locked(std::uint8_t byte) {
     shifting_ = true;
     lsr_ = static_cast<std::uint8_t>(lsr_ & ~(kLsrThrEmpty | kLsrTransmitterEmpty));
     Micros now = board_.now();
-    Micros start = now;
-    // Written within a character time of the previous byte's end being noticed: an answer to
-    // that notice, which on the real chip came when the byte ended.
-    if (now - end_noticed_ < character_time(applied_)) start = std::max(shift_end_, now - end_late_);
+    // Written within a quarter character time of the previous byte's end being noticed: the
+    // answer to that notice, which on the real chip came when the byte ended, and a handler
+    // answers at once. The byte follows the previous one on the wire's timeline, however late
+    // the host noticed the end or ran the handler.
+    Micros start = now - end_noticed_ <= character_time(applied_) / 4 ? shift_end_ : now;
     shift_out_locked(byte, start);
   }
   update_irq_locked();
@@ -200,7 +201,6 @@ void Uart8250::transmit_done() {
     std::lock_guard lock(mutex_);
     shift_timer_ = 0;
     end_noticed_ = board_.now();
-    end_late_ = std::max<Micros>(0, end_noticed_ - shift_end_);
     if (holding_full_) {
       holding_full_ = false;
       shift_out_locked(holding_, shift_end_);
@@ -271,6 +271,12 @@ Micros Uart8250::quiet_for() const {
   if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2)) return kNever;
   if (lsr_ & kLsrDataReady) return 0;  // a byte waits to be taken
   return line_ ? line_->quiet_for() : kNever;
+}
+
+Micros Uart8250::expected_in() const {
+  std::lock_guard lock(mutex_);
+  if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2) || !line_) return -1;
+  return line_->expected_in();
 }
 
 LineSettings Uart8250::settings() const {

@@ -49,6 +49,9 @@ class HostLine {
   // How long from now, at the least, before the line can deliver its next byte (a line paced on
   // the wire's timeline knows); 0: it may come at any time.
   virtual Micros quiet_for() const { return 0; }
+  // How long from now the next byte is expected, when the far end keeps the wire's pace (its
+  // last byte came on its own a moment ago); -1: none is expected.
+  virtual Micros expected_in() const { return -1; }
   // The receiving UART has taken its byte: a line holding the next one back may deliver it.
   // Called with the UART's lock held, so it must not call back into the UART.
   virtual void byte_taken() {}

@@ -20,6 +20,13 @@ class PauseWatch {
   virtual void take_back() {}
   // The descriptor became readable during a pause.
   virtual void serve() = 0;
+  // How long from now the watch's descriptor will become readable by itself (a timer it
+  // runs, an event it expects), or -1 when it cannot tell. A pause that would end just before
+  // then sleeps on until then; one that would end just after it asks the watch to wait for its
+  // end: one wake-up serves both.
+  virtual Micros due_in() const { return -1; }
+  // The pause sleeps `sleep` from now: what would wake it from `from` on may wait until then.
+  virtual void defer(Micros /*from*/, Micros /*sleep*/) {}
 };
 
 // Registers a watch for every later pause on the system clock (main flow only).

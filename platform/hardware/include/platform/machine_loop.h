@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -57,6 +58,11 @@ class MachineLoop {
   void give_back();
   // Runs every handler whose descriptor is ready and every timer that is due, without waiting.
   void serve();
+  // When the first timer falls due, if any.
+  std::optional<Steady::time_point> first_timer() const;
+  // For a borrower about to sleep until `until`: timers falling due from `from` on run at
+  // `until` instead, with the borrower's own wake-up. Ends with give_back().
+  void defer_timers(Steady::time_point from, Steady::time_point until);
 
   // True on a thread while it serves a loop: it holds no interrupt flag and may take
   // interrupts itself.
@@ -80,13 +86,15 @@ class MachineLoop {
 
   // Keeps handlers and timer actions apart; recursive, so that they may call the loop.
   std::recursive_mutex serving_;
-  std::mutex mutex_;  // the tables below
+  mutable std::mutex mutex_;  // the tables below
   std::map<SourceId, Source> sources_;
   SourceId next_source_ = 1;
   std::map<TimerKey, std::function<void()>> timers_;
   std::map<TimerId, Steady::time_point> timer_due_;
   TimerId next_timer_ = 1;
   Steady::time_point armed_for_ = Steady::time_point::max();
+  Steady::time_point defer_from_ = Steady::time_point::max();
+  Steady::time_point defer_until_{};
   bool borrowed_ = false;
   bool stopping_ = false;
   std::thread thread_;

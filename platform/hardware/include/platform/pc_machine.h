@@ -67,8 +67,8 @@ class PcMachine {
   MachineLoop* loop();
 
   // Ends interrupt-driven operation: IER cleared, the serial IRQs masked again, the serial
-  // vectors back to no handler (as the machine started), the lines closed (bridge threads
-  // joined, device settings restored). Port accesses keep working afterwards, with nothing
+  // vectors back to no handler (as the machine started), the lines closed (their loop
+  // stopped, device settings restored). Port accesses keep working afterwards, with nothing
   // on the wire. Idempotent.
   void stop();
 
@@ -76,11 +76,14 @@ class PcMachine {
   // message on stderr: using the hardware before making a machine is a programming error.
   static PcMachine& current();
 
+  // For the pauses of the main flow (platform/pause.h), of the current machine in real time:
+  // how long none of its UARTs can interrupt with a received byte.
+  static Micros quiet_for_current();
+  // When the first of its UARTs expects its next received byte (-1: none does).
+  static Micros expected_in_current();
+
  private:
   PcMachine(std::unique_ptr<MachineBoard> board, InterruptUnit::Mode mode);
-  // The machine's promise to the pauses: none of its UARTs can interrupt with a received byte
-  // for this long.
-  static Micros quiet_for_current();
   void attach_uart(int index, std::unique_ptr<HostLine> line);
 
   std::unique_ptr<MachineBoard> board_;

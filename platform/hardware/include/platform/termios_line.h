@@ -51,6 +51,7 @@ class TermiosLine final : public HostLine {
   void write(std::uint8_t byte) override;
   void byte_taken() override;
   Micros quiet_for() const override;
+  Micros expected_in() const override;
 
   const std::string& path() const { return path_; }
   // The far end has gone away: nothing more is read or written.
@@ -97,8 +98,10 @@ class TermiosLine final : public HostLine {
   };
   std::deque<Received> received_;
   std::deque<std::uint8_t> to_send_;
-  // When the byte last handed to the UART was due.
+  // When the byte last handed to the UART was due, and when the last byte read on its own was
+  // read.
   Steady::time_point last_due_{};
+  Steady::time_point last_alone_{};
   // The timer that hands over the next byte, and when it is set for.
   MachineLoop::TimerId delivery_ = 0;
   Steady::time_point delivery_at_{};
