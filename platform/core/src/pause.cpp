@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -98,13 +99,15 @@ void pause_on_system_clock(Micros length, const std::function<bool()>& done) {
       break;
     }
     Micros until = end;
-    for (PauseWatch* watch : watches) {
-      Micros due = watch->due_in();
-      if (due >= 0 && now + due > until && now + due <= end + kShareAWakeUp) until = now + due;
+    Micros due[4] = {-1, -1, -1, -1};
+    for (std::size_t i = 0; i < watches.size() && i < std::size(due); ++i) {
+      due[i] = watches[i]->due_in();
+      if (due[i] >= 0 && now + due[i] > until && now + due[i] <= end + kShareAWakeUp) until = now + due[i];
     }
-    for (PauseWatch* watch : watches) {
-      Micros due = watch->due_in();
-      if (due >= 0 && now + due < until && now + due >= until - kShareAWakeUp) watch->defer(due, until - now);
+    for (std::size_t i = 0; i < watches.size() && i < std::size(due); ++i) {
+      if (due[i] >= 0 && now + due[i] < until && now + due[i] >= until - kShareAWakeUp) {
+        watches[i]->defer(due[i], until - now);
+      }
     }
     epoll_event ready[4];
     int count = wait(w.set, ready, until - now);

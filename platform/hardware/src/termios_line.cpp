@@ -242,6 +242,8 @@ void TermiosLine::read_device() {
         received_.push_back({buffer[i], arrived, read});
         if (trace_) trace_->record(path_, LineTrace::Direction::in, buffer[i]);
       }
+      // Less than there was room for: the device has no more now, and need not be asked.
+      if (static_cast<std::size_t>(n) < room) return;
       continue;
     }
     // With VMIN = VTIME = 0 an empty read returns 0, so 0 is the end of the far end only
