@@ -118,8 +118,8 @@ void InterruptUnit::disable() {
 void InterruptUnit::idle_if_waiting_for_the_machine() {
   std::uint64_t seen = events_.load();
   std::uint64_t waits = waits_elsewhere();
-  bool news = events_at_take_.exchange(seen) != seen;
-  if (waits_at_take_.exchange(waits) != waits || news) {
+  bool event = events_at_take_.exchange(seen) != seen;
+  if (waits_at_take_.exchange(waits) != waits || event) {
     takes_without_event_.store(0, std::memory_order_relaxed);
     return;
   }
@@ -175,6 +175,11 @@ bool InterruptUnit::deliver_or_wait() {
     if (free()) continue;  // given back between the spin and the mark
     return false;
   }
+}
+
+void InterruptUnit::stop_delivering() {
+  interrupt_waiting_.store(false);
+  wake_sleepers();
 }
 
 void InterruptUnit::machine_event() {

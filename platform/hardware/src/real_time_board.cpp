@@ -38,6 +38,7 @@ class RealTimeBoard final : public MachineBoard {
     if (halted_.exchange(true)) return;
     loop_.stop();
     if (release_) loop_.unwatch(release_);
+    if (cpu_) cpu_->stop_delivering();
   }
 
   MachineLoop* loop() override { return &loop_; }

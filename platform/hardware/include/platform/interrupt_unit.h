@@ -72,6 +72,8 @@ class InterruptUnit {
   // the server calls this again. True when nothing is left waiting.
   bool deliver_or_wait();
   int release_fd() const { return release_fd_; }
+  // Nothing will deliver requests any more (the machine stopped): none waits for the flag.
+  void stop_delivering();
   // A device changed state (a byte came in, the transmitter emptied, an interrupt line
   // moved): a main flow waiting for the machine looks again.
   void machine_event();
