@@ -4,7 +4,7 @@
 // bench/ecu_under_test.h). For each kind of transaction the benchmark prints the time per
 // transaction against the time its bytes need on the wire (10 bits a byte, request and reply),
 // and against that plus the ECU's declared reply delay, then the CPU time the process spent
-// (driver, interrupt thread, line bridge) and its wake-ups per second.
+// (driver, interrupt handling, the machine loop) and its wake-ups per second.
 //
 // Usage: bench_line [transactions per kind, default 200]
 #include <cstdio>

@@ -24,7 +24,7 @@ class MachineBoard : public Board {
 
 // Timers are virtual-clock events; interrupts are delivered on the calling thread.
 std::unique_ptr<MachineBoard> make_virtual_board(VirtualClock& clock);
-// Timers and interrupt delivery run on an interrupt thread of the board's own.
+// Timers and interrupt delivery run on the machine loop: its own thread, or a pausing main flow.
 std::unique_ptr<MachineBoard> make_real_time_board();
 
 }  // namespace platform

@@ -61,7 +61,7 @@ tcflag_t parity_code(char parity) {
   }
 }
 
-// While this many received bytes wait for the UART, the bridge leaves the rest in the
+// While this many received bytes wait for the UART, the line leaves the rest in the
 // device's own buffer.
 constexpr std::size_t kBacklogLimit = 4096;
 

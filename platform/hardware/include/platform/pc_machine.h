@@ -43,7 +43,8 @@ class PcMachine {
  public:
   // A machine on the virtual clock: one thread, interrupts delivered from clock events.
   explicit PcMachine(VirtualClock& clock);
-  // A machine in real time: an interrupt thread delivers the UARTs' requests.
+  // A machine in real time: its loop (platform/machine_loop.h) serves the lines and delivers
+  // the UARTs' requests, on its own thread or in a pause of the main flow.
   PcMachine();
   // Stops interrupt-driven operation (see stop) and makes the previous machine current.
   ~PcMachine();
