@@ -1,7 +1,10 @@
-// The live view's pace: a configurator build on a pty, the ECU simulator paced at 4800 baud
-// on another, for both live-frame lengths. Prints the frames drawn per second against the
-// line's limit, the configurator's CPU time per second of viewing and the bytes it writes
-// to its terminal per frame.
+// The live view's pace: a configurator build on a pty, an ECU paced at 4800 baud on another
+// (ecu-sim unless the environment names another: see bench/ecu_under_test.h), for both
+// live-frame lengths. Prints the frames drawn per second against the line's limit, the frame
+// period against the wire time plus the ECU's declared reply delays, the configurator's CPU
+// share and wake-ups per second (all its threads) and the bytes it writes to its terminal per
+// frame. Against an ECU already on a port (BENCH_ECU_PORT), BENCH_ECU_CUSTOMER=own|universal
+// says which frame it sends, and the frames are counted from the configurator's own line trace.
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,7 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/ecu_sim_child.h"
+#include "bench/ecu_under_test.h"
+#include "bench/process_figures.h"
 #include "e2e/pty_child.h"
 
 namespace {
@@ -57,53 +61,47 @@ class Terminale {
   std::string recente_;
 };
 
-// User plus system CPU time of a process, in seconds.
-double TempoCpu(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string riga;
-  std::getline(stat, riga);
-  std::istringstream campi(riga.substr(riga.rfind(')') + 2));
-  std::string campo;
-  unsigned long utime = 0, stime = 0;
-  for (int k = 3; k <= 15 && campi >> campo; ++k) {
-    if (k == 14) utime = std::stoul(campo);
-    if (k == 15) stime = std::stoul(campo);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The frames the view drew: each one reads the lambda-sensor type (setting 2) once.
-std::size_t FrameDisegnati(const std::filesystem::path& traccia) {
+// The frames the view drew: each one reads the lambda-sensor type (setting 2) once. The ECU's
+// trace has a line for each request; the configurator's own trace (ZEL_TRACE) a line for each
+// byte, and the read is the bytes 4, 2, 6 going out.
+std::size_t FrameDisegnati(const std::filesystem::path& traccia, bool traccia_ecu) {
   std::ifstream in(traccia);
   std::size_t n = 0;
-  for (std::string riga; std::getline(in, riga);)
-    if (riga.find("PC>ECU") != std::string::npos && riga.find("read setting 2 ") != std::string::npos) ++n;
+  if (traccia_ecu) {
+    for (std::string riga; std::getline(in, riga);)
+      if (riga.find("PC>ECU") != std::string::npos && riga.find("read setting 2 ") != std::string::npos) ++n;
+    return n;
+  }
+  std::string uscita;
+  for (std::string riga; std::getline(in, riga);) {
+    if (riga.find(" out ") == std::string::npos) continue;
+    uscita += riga.substr(riga.size() - 2);
+    if (uscita.ends_with("040206")) ++n;
+    if (uscita.size() > 64) uscita.erase(0, uscita.size() - 6);
+  }
   return n;
 }
 
 struct Misura {
   double frame_al_secondo = 0;
-  double cpu = 0;  // seconds of CPU per second of viewing
+  bench::Rates costo;
   double byte_per_frame = 0;
 };
 
-bool Misura1(const char* cliente, Misura& misura) {
+bool Misura1(const char* cliente, double& reazione, Misura& misura) {
   const std::filesystem::path traccia =
       std::filesystem::temp_directory_path() / ("bench_live_" + std::to_string(getpid()) + "_" + cliente);
   std::filesystem::remove(traccia);
-  e2e::EcuSimChild ecu(ZEL_ECU_SIM,
-                       {"--paced", "--baud", "4800", "--customer", cliente, "--trace-file", traccia});
-  if (ecu.pty_path().empty()) {
-    std::fprintf(stderr, "the simulator offered no terminal\n%s", ecu.errors().c_str());
-    return false;
-  }
+  bench::EcuUnderTest ecu({"--customer", cliente, "--trace-file", traccia});
+  reazione = ecu.reaction_seconds();
 
   e2e::ChildSpec spec;
   spec.program = ZEL_CONFIGURATOR;
-  spec.environment = {{"ZEL_COM1", ecu.pty_path()},
+  spec.environment = {{"ZEL_COM1", ecu.port()},
                       {"ZEL_COM2", "/nonexistent"},
                       {"TERM", "xterm-256color"},
                       {"LC_ALL", "C.UTF-8"}};
+  if (!ecu.started()) spec.environment["ZEL_TRACE"] = traccia;
   e2e::PtyChild configuratore(spec);
   Terminale term(configuratore.master());
   if (!term.Leggi(std::chrono::seconds(30), "AUTOREGISTRANTE")) {
@@ -118,14 +116,13 @@ bool Misura1(const char* cliente, Misura& misura) {
   term.Leggi(std::chrono::seconds(2));  // the view settles
 
   const std::size_t byte_prima = term.Byte();
-  const std::size_t frame_prima = FrameDisegnati(traccia);
-  const double cpu_prima = TempoCpu(configuratore.pid());
-  const auto inizio = Orologio::now();
+  const std::size_t frame_prima = FrameDisegnati(traccia, ecu.started());
+  const bench::ProcessFigures prima = bench::figures_of(configuratore.pid());
   term.Leggi(std::chrono::milliseconds(static_cast<int>(secondi_di_misura * 1000)));
-  const double secondi = std::chrono::duration<double>(Orologio::now() - inizio).count();
-  const double cpu = TempoCpu(configuratore.pid()) - cpu_prima;
-  const std::size_t frame = FrameDisegnati(traccia) - frame_prima;
+  const bench::ProcessFigures dopo = bench::figures_of(configuratore.pid());
+  const std::size_t frame = FrameDisegnati(traccia, ecu.started()) - frame_prima;
   const std::size_t byte = term.Byte() - byte_prima;
+  const double secondi = dopo.wall - prima.wall;
 
   term.Dimentica();
   term.Scrivi("x");
@@ -135,7 +132,7 @@ bool Misura1(const char* cliente, Misura& misura) {
   std::filesystem::remove(traccia);
 
   misura.frame_al_secondo = static_cast<double>(frame) / secondi;
-  misura.cpu = cpu / secondi;
+  misura.costo = bench::rates_between(prima, dopo);
   misura.byte_per_frame = frame ? static_cast<double>(byte) / static_cast<double>(frame) : 0;
   return frame > 0;
 }
@@ -150,22 +147,32 @@ int main() {
   };
   const Caso casi[] = {{"own code, 8 data bytes", "own", 8},
                        {"universal code, 7 data bytes", "universal", 7}};
-  std::printf("live view against ecu-sim --paced at 4800 baud, %.0f s of viewing each\n", secondi_di_misura);
+  // An ECU already on a port sends one kind of frame, the one declared.
+  const char* porta = std::getenv("BENCH_ECU_PORT");
+  const char* dichiarato = std::getenv("BENCH_ECU_CUSTOMER");
+  const bool una_porta = porta != nullptr && *porta != '\0';
+  std::printf("live view at 4800 baud, %.0f s of viewing each\n", secondi_di_misura);
   int esito = 0;
   for (const Caso& c : casi) {
+    if (una_porta && std::string(dichiarato ? dichiarato : "own") != c.cliente) continue;
     // Per frame: the request 11, 11; the reply of status, data and checksum; the setting
-    // read of the lambda-sensor type, three bytes each way.
+    // read of the lambda-sensor type, three bytes each way. Two replies, two reply delays.
     const int byte_linea = 2 + (1 + c.dati + 1) + 3 + 3;
-    const double limite = baud / bit_per_byte / byte_linea;
+    const double filo = byte_linea * bit_per_byte / baud;
+    double reazione = 0;
     Misura m;
-    if (!Misura1(c.cliente, m)) {
+    if (!Misura1(c.cliente, reazione, m)) {
       esito = 1;
       continue;
     }
-    std::printf("%-30s %6.2f frames/s, line limit %6.2f (%d bytes a frame): %5.1f %% of the limit\n", c.nome,
-                m.frame_al_secondo, limite, byte_linea, 100 * m.frame_al_secondo / limite);
-    std::printf("%-30s CPU %5.2f %% of one core, %6.1f bytes to the terminal a frame\n", "", 100 * m.cpu,
-                m.byte_per_frame);
+    const double periodo = 1 / m.frame_al_secondo;
+    const double con_risposte = filo + 2 * reazione;
+    std::printf("%-30s %6.2f frames/s, line limit %6.2f (%d bytes a frame): %5.3f of the limit\n", c.nome,
+                m.frame_al_secondo, 1 / filo, byte_linea, m.frame_al_secondo * filo);
+    std::printf("%-30s period %6.2f ms, wire %6.2f ms + reply delays %4.2f ms: ratio %5.3f\n", "",
+                periodo * 1e3, filo * 1e3, 2 * reazione * 1e3, periodo / con_risposte);
+    std::printf("%-30s CPU %5.2f %% of one core, %6.0f wake-ups/s, %6.1f bytes to the terminal a frame\n", "",
+                100 * m.costo.cpu_share, m.costo.wake_ups_per_second, m.byte_per_frame);
   }
   return esito;
 }

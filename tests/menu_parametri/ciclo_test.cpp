@@ -2,6 +2,7 @@
 // the virtual-time rig against the ECU model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,8 +102,9 @@ TEST_F(MenuDiProva, AnActionThatEndsTheMenuEndsItAtOnce) {
 TEST_F(MenuDiProva, TheSpaceBarOpensTheLiveViewAndComesBackOnTheSameRow) {
   harness::Tastiera(rig).giu(3).spazio().tasto('x').esc();
   EXPECT_EQ(Ciclo(), 0);
-  EXPECT_FALSE(rig.ecu().requests().empty());
-  EXPECT_EQ(rig.ecu().requests().back().opcode, 11);  // the live view ran
+  const auto& richieste = rig.ecu().requests();
+  EXPECT_TRUE(std::any_of(richieste.begin(), richieste.end(), [](const auto& r) { return r.opcode == 11; }))
+      << "the live view ran";
   EXPECT_EQ(chiamate, (std::vector<Chiamata>{{'w', 0}, {'w', 3}}));
   EXPECT_NE(rig.row(2).find(testi->software.titolo_crociera.s), std::string::npos);
   EXPECT_EQ(Marcatori(), std::vector<int>{3});

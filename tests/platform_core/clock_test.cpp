@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/pause.h"
 #include "platform/timing.h"
 
 using platform::Micros;
@@ -73,4 +75,45 @@ TEST(VirtualClock, DelayAdvancesTheActiveClock) {
 TEST(LineSettings, CharacterTimeCountsEveryBit) {
   EXPECT_EQ(platform::character_time({4800, 8, 'N', 1}), 2084);  // 10 bits, rounded up
   EXPECT_EQ(platform::character_time({2400, 7, 'E', 2}), 4584);  // 11 bits
+}
+
+// Short pauses on the system clock that the machine promises no news for run ahead of the
+// clock; time is never lost: a pause that sleeps, and a catch-up before the program acts,
+// wait until the program's own time.
+namespace {
+// As a line promises: no byte before a time that does not move (here 10 ms after the start).
+Micros quiet_until = 0;
+Micros promised_quiet() { return std::max<Micros>(0, quiet_until - platform::active_clock().now()); }
+
+struct PromisedQuiet : ::testing::Test {
+  platform::SystemClock& clock = static_cast<platform::SystemClock&>(platform::active_clock());
+  Micros start = 0;
+  void SetUp() override {
+    start = clock.now();
+    quiet_until = start + 10'000;
+    platform::set_quiet_for(promised_quiet);
+  }
+  void TearDown() override {
+    platform::set_quiet_for(nullptr);
+    clock.catch_up();
+  }
+};
+}  // namespace
+
+TEST_F(PromisedQuiet, PausesThatRanAheadAreMadeUpBeforeTheProgramActs) {
+  for (int i = 0; i < 5; ++i) delay(1);
+  clock.catch_up();
+  EXPECT_GE(clock.now() - start, 5'000);
+}
+
+TEST_F(PromisedQuiet, APauseBeyondThePromiseSleepsUntilTheProgramsOwnTime) {
+  // Nine run ahead; the tenth would end where a byte may come, so it sleeps until then.
+  for (int i = 0; i < 10; ++i) delay(1);
+  EXPECT_GE(clock.now() - start, 10'000);
+}
+
+TEST_F(PromisedQuiet, ATimedPauseMakesUpWhatThePollStepsRanAheadBy) {
+  for (int i = 0; i < 8; ++i) delay(1);
+  delay(50);
+  EXPECT_GE(clock.now() - start, 58'000);
 }

@@ -11,6 +11,7 @@ using platform::Pic8259;
 
 class CountingBoard final : public platform::Board {
  public:
+  platform::Micros now() override { return 0; }
   TimerId after(platform::Micros, std::function<void()>) override { return 0; }
   void cancel(TimerId) override {}
   void check_interrupts() override { ++checks; }

@@ -11,6 +11,7 @@
 #include "platform/pc_machine.h"
 #include "platform/ports.h"
 #include "platform/termios_line.h"
+#include "platform/timing.h"
 #include "pty_pair.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(RealTimeMachineTest, PolledProbeWithTheFlagHeldKeepsTheLineServed) {
 
 // The driver's wait for its transmit buffer to empty, reduced to its core: the main flow
 // takes and gives back the flag as fast as it can until a handler changed what it looks at.
-TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagIdlesUntilTheHandlerRuns) {
+TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagSleepsUntilTheHandlerRuns) {
   program_com1(12);  // 9600 baud
   start_interrupts();
   std::atomic<bool> idle_phase_over{false};
@@ -239,10 +240,26 @@ TEST_F(RealTimeMachineTest, MainFlowSpinningOnTheFlagIdlesUntilTheHandlerRuns) {
   disable();
   EXPECT_EQ(drv::rx[0], 0x5A);
   enable();
-  // 300 ms of waiting, at most a millisecond a sleep: a take that waited for the event alone
-  // would stop a loop that waits on the clock or the keyboard.
-  EXPECT_GT(takes, platform::InterruptUnit::kIdleTakes + 50) << "the loop must keep running while it waits";
+  // 300 ms of waiting: a main flow that looked again in millisecond slices would have taken
+  // the flag some 300 times after its first run of takes; one that sleeps until the machine
+  // has news takes it a few times (a stray event on a busy host may start one more run).
+  EXPECT_LT(takes, 2 * platform::InterruptUnit::kIdleTakes + 20) << "the waiting main flow kept looking";
   EXPECT_LT(idle_cpu, 0.5 * idle_wall) << "the waiting main flow keeps a host core busy";
+}
+
+// A loop that also waits on something else (here the clock) is not waiting for the machine
+// alone: it must keep running, however long nothing happens on the machine.
+TEST_F(RealTimeMachineTest, ALoopThatAlsoLooksAtTheClockIsNeverHeldBack) {
+  start_interrupts();
+  long takes = 0;
+  auto end = std::chrono::steady_clock::now() + 50ms;
+  while (std::chrono::steady_clock::now() < end) {
+    disable();
+    enable();
+    platform::time_of_day();
+    ++takes;
+  }
+  EXPECT_GT(takes, 4 * platform::InterruptUnit::kIdleTakes) << "the loop was put to sleep";
 }
 
 TEST_F(RealTimeMachineTest, TransmitterKeepsItsPaceWhileARequestWaitsForTheHeldFlag) {

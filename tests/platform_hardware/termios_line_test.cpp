@@ -100,7 +100,7 @@ TEST(TermiosLineSettings, OriginalSettingsComeBackOnClose) {
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
-TEST(TermiosLineBytes, BurstFromThePtyIsHandedOverOnePerCharacterTimeInOrder) {
+TEST(TermiosLineBytes, BurstFromThePtyIsHandedOverInOrderNoFasterThanTheLine) {
   PtyPair pty;
   platform::TermiosLine line(pty.slave());
   LineSettings s{9600, 8, 'N', 1};
@@ -114,13 +114,12 @@ TEST(TermiosLineBytes, BurstFromThePtyIsHandedOverOnePerCharacterTimeInOrder) {
   ASSERT_TRUE(eventually([&] { return got.size() == burst.size(); }));
   std::lock_guard lock(got.mutex);
   EXPECT_EQ(got.bytes, burst);
+  // Each byte is due one character time after the one before; a late wake-up may bring two
+  // closer, but none comes before its time. (line_timeline_test holds the line to its time.)
   auto ct = std::chrono::microseconds(platform::character_time(s));
-  EXPECT_GE(got.times.back() - sent, (burst.size() - 1) * ct);
-  int close_pairs = 0;
-  for (std::size_t i = 1; i < got.times.size(); ++i) {
-    if (got.times[i] - got.times[i - 1] < ct / 2) ++close_pairs;
+  for (std::size_t i = 0; i < got.times.size(); ++i) {
+    EXPECT_GE(got.times[i] - sent, static_cast<long>(i) * ct - ct / 4) << "byte " << i << " came too soon";
   }
-  EXPECT_EQ(close_pairs, 0) << "bytes handed over faster than the line could carry them";
 }
 
 TEST(TermiosLineBytes, NextByteWaitsWhileTheUartHoldsThePreviousOneUnread) {
@@ -138,9 +137,12 @@ TEST(TermiosLineBytes, NextByteWaitsWhileTheUartHoldsThePreviousOneUnread) {
   ASSERT_TRUE(eventually([&] { return got.size() == 1; }));
   EXPECT_FALSE(eventually([&] { return got.size() > 1; }, std::chrono::milliseconds(30)))
       << "a byte was handed over on top of an unread one";
+  // As the UART does when its receive register is read: the line is told.
   unread = false;
+  line.byte_taken();
   ASSERT_TRUE(eventually([&] { return got.size() == 2; }));
   unread = false;
+  line.byte_taken();
   ASSERT_TRUE(eventually([&] { return got.size() == 3; }));
   std::lock_guard lock(got.mutex);
   EXPECT_EQ(got.bytes, (std::vector<std::uint8_t>{1, 2, 3}));

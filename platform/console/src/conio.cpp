@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/news.h"
 #include "platform/speaker.h"
 #include "platform/timing.h"
 
@@ -45,11 +46,13 @@ void clrscr() { active_console().screen().clear(); }
 void _setcursortype(int shape) { active_console().screen().set_cursor_shape(shape); }
 
 int getch() {
+  platform::looked_at(platform::News::keyboard);
   platform::at_wait_point();
   return active_console().next_code();
 }
 
 int kbhit() {
+  platform::looked_at(platform::News::keyboard);
   platform::at_wait_point();
   return active_console().code_waiting() ? 1 : 0;
 }

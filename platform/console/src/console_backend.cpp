@@ -1,6 +1,7 @@
 #include "platform/console_backend.h"
 
 #include "platform/memory_console.h"
+#include "platform/news.h"
 
 namespace platform {
 namespace {
@@ -10,6 +11,8 @@ MemoryConsole& built_in_console() {
   return console;
 }
 ConsoleBackend* active = nullptr;
+
+Micros next_key_due_of_active(Micros after) { return active_console().next_key_due_after(after); }
 }  // namespace
 
 int ConsoleBackend::next_code() {
@@ -28,7 +31,10 @@ bool ConsoleBackend::code_waiting() { return pending_scan_code_ >= 0 || key_wait
 
 ConsoleBackend& active_console() { return active ? *active : built_in_console(); }
 
-void set_active_console(ConsoleBackend* console) { active = console; }
+void set_active_console(ConsoleBackend* console) {
+  active = console;
+  set_next_key_due(next_key_due_of_active);
+}
 
 ScopedConsole::ScopedConsole(ConsoleBackend& console) : previous_(active) { set_active_console(&console); }
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/news.h"
+
 namespace platform {
 
 InputWatch::InputWatch(int fd) : fd_(fd) {
@@ -25,6 +27,11 @@ void InputWatch::stop() {
   }
   if (wake_fd_ >= 0) ::close(wake_fd_);
   wake_fd_ = -1;
+}
+
+void InputWatch::tell() {
+  news_.store(true, std::memory_order_release);
+  announce(News::keyboard);
 }
 
 void InputWatch::rearm() {

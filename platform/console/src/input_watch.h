@@ -26,7 +26,8 @@ class InputWatch {
   void stop();
 
  private:
-  void tell() { news_.store(true, std::memory_order_release); }
+  // Also news for a pause of the program, which ends at once (platform/news.h).
+  void tell();
   void watch();
   void wake();
 

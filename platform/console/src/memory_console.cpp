@@ -40,6 +40,14 @@ KeyScript& KeyScript::type(std::string_view text) {
   return *this;
 }
 
+Micros KeyScript::first_due_after(Micros after) const {
+  // Keys are in the order of their times: the first one after `after` is the next to fall due.
+  for (const ScriptedKey& key : keys_) {
+    if (key.due > after) return key.due;
+  }
+  return -1;
+}
+
 ScriptedKey KeyScript::take() {
   ScriptedKey key = keys_.front();
   keys_.pop_front();

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/console_backend.h"
 #include "platform/fatal_signals.h"
+#include "platform/pause.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
 #include "platform/timing.h"
@@ -82,7 +83,10 @@ class TerminalBell final : public Speaker {
 // ---- the console -----------------------------------------------------------------------
 class TerminalConsole final : public ConsoleBackend {
  public:
-  TerminalConsole() { forget_shown(); }
+  TerminalConsole() {
+    forget_shown();
+    add_pause_watch(resize_watch_);
+  }
 
   Speaker& speaker() override { return bell_; }
 
@@ -106,23 +110,10 @@ class TerminalConsole final : public ConsoleBackend {
     wrefresh(stdscr);
   }
 
-  // A pause of the program (delay): a resize meanwhile is shown at once.
-  void pause(unsigned ms) {
-    Clock& clock = active_clock();
-    const Micros end = clock.now() + Micros{ms} * 1000;
-    for (Micros left = end - clock.now(); left > 0; left = end - clock.now()) {
-      timespec wait{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000 * 1000)};
-      pollfd wake{resize_signal::wake_fd(), POLLIN, 0};
-      if (ppoll(&wake, 1, &wait, nullptr) > 0) {
-        resize_signal::clear_wake();
-        show();
-      }
-    }
-  }
-
   void restore() {
     if (ended_) return;
     ended_ = true;
+    remove_pause_watch(resize_watch_);
     watch_.stop();
     endwin();
     resize_signal::remove();
@@ -300,7 +291,22 @@ class TerminalConsole final : public ConsoleBackend {
     return pair;
   }
 
+  // A pause of the program (delay) also watches for a resize, which is shown at once.
+  class ResizeWatch final : public PauseWatch {
+   public:
+    explicit ResizeWatch(TerminalConsole& console) : console_(console) {}
+    int descriptor() const override { return resize_signal::wake_fd(); }
+    void serve() override {
+      resize_signal::clear_wake();
+      console_.show();
+    }
+
+   private:
+    TerminalConsole& console_;
+  };
+
   InputWatch watch_{STDIN_FILENO};
+  ResizeWatch resize_watch_{*this};
   TerminalBell bell_;
   std::deque<Key> keys_;
   std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};
@@ -315,7 +321,6 @@ class TerminalConsole final : public ConsoleBackend {
 TerminalConsole* terminal = nullptr;
 
 void show_terminal() { terminal->show(); }
-void pause_terminal(unsigned ms) { terminal->pause(ms); }
 void restore_terminal() { terminal->restore(); }
 extern "C" void restore_terminal_at_exit() { restore_terminal(); }
 
@@ -347,7 +352,6 @@ void start_terminal_console() {
   terminal = new TerminalConsole();  // lives until the program ends
   set_active_console(terminal);
   set_wait_hook(show_terminal);
-  set_pause_hook(pause_terminal);
   add_cleanup(restore_terminal);
   std::atexit(restore_terminal_at_exit);
   terminal->show();

@@ -1,6 +1,12 @@
 #include "platform/interrupt_unit.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include "platform/news.h"
+#include "platform/pause.h"
 #include "platform/pic8259.h"
+#include "platform/timing.h"
 
 namespace platform {
 
@@ -48,6 +54,11 @@ bool spin_until(Ready ready) {
 
 InterruptUnit::InterruptUnit(Pic8259& pic, Mode mode) : pic_(pic), mode_(mode) {
   for (auto& v : vectors_) v.store(nullptr, std::memory_order_relaxed);
+  if (mode_ == Mode::threaded) release_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+InterruptUnit::~InterruptUnit() {
+  if (release_fd_ >= 0) ::close(release_fd_);
 }
 
 bool InterruptUnit::in_handler() { return handler_depth > 0; }
@@ -61,6 +72,12 @@ bool InterruptUnit::try_take(ThreadId me) {
 
 void InterruptUnit::release() {
   owner_.store(ThreadId{});
+  // The server marks a request waiting and then looks at the owner; this gives the flag up and
+  // then looks at the mark: one of the two sees the other.
+  if (interrupt_waiting_.load()) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(release_fd_, &one, sizeof one);
+  }
   wake_sleepers();
 }
 
@@ -83,39 +100,34 @@ void InterruptUnit::sleep_until_ready(Ready ready) {
   --sleepers_;
 }
 
-template <typename Ready>
-bool InterruptUnit::sleep_until_ready(Ready ready, Steady::time_point deadline) {
-  ++sleepers_;
-  bool got;
-  {
-    std::unique_lock lock(mutex_);
-    got = changed_.wait_until(lock, deadline, ready);
-  }
-  --sleepers_;
-  return got;
-}
-
 void InterruptUnit::disable() {
   if (in_handler()) return;
   const ThreadId me = std::this_thread::get_id();
   if (owner_.load() == me) return;
   if (mode_ == Mode::threaded) idle_if_waiting_for_the_machine();
   // An interrupt waiting for the flag goes first.
-  auto can_take = [this] { return interrupts_waiting_.load() == 0 && owner_.load() == ThreadId{}; };
+  auto can_take = [this] { return !interrupt_waiting_.load() && owner_.load() == ThreadId{}; };
   for (;;) {
-    if (can_take() && try_take(me)) return;
+    if (can_take() && try_take(me)) break;
     if (!spin_until(can_take)) sleep_until_ready(can_take);
   }
+  // Holding the flag, the main flow sees everything the handler did so far.
+  looked_at(News::line);
 }
 
 void InterruptUnit::idle_if_waiting_for_the_machine() {
   std::uint64_t seen = events_.load();
-  if (events_at_take_.exchange(seen) != seen) {
+  std::uint64_t waits = waits_elsewhere();
+  bool event = events_at_take_.exchange(seen) != seen;
+  if (waits_at_take_.exchange(waits) != waits || event) {
     takes_without_event_.store(0, std::memory_order_relaxed);
     return;
   }
   if (takes_without_event_.fetch_add(1, std::memory_order_relaxed) < kIdleTakes) return;
-  sleep_until_ready([&] { return events_.load() != seen; }, Steady::now() + kIdleSleep);
+  idling_.store(true);
+  pause_on_system_clock(std::chrono::duration_cast<std::chrono::microseconds>(kIdleLimit).count(),
+                        [&] { return events_.load() != seen; });
+  idling_.store(false);
 }
 
 void InterruptUnit::enable() {
@@ -143,34 +155,37 @@ void InterruptUnit::deliver_if_enabled() {
   dispatch_and_release();
 }
 
-bool InterruptUnit::serve_until(Steady::time_point deadline, const std::function<bool()>& give_up) {
+bool InterruptUnit::deliver_or_wait() {
+  if (in_handler()) return true;
+  if (!pic_.deliverable()) return true;
   const ThreadId me = std::this_thread::get_id();
-  ++interrupts_waiting_;
   auto free = [this] { return owner_.load() == ThreadId{}; };
-  bool got = false;
   for (;;) {
     if (free() && try_take(me)) {
-      got = true;
-      break;
+      if (interrupt_waiting_.exchange(false)) {
+        std::uint64_t drained = 0;
+        [[maybe_unused]] auto got = ::read(release_fd_, &drained, sizeof drained);
+      }
+      dispatch_and_release();
+      if (!pic_.deliverable()) return true;
+      continue;
     }
     if (spin_until(free)) continue;
-    if (!sleep_until_ready([&] { return free() || give_up(); }, deadline)) break;
-    if (!free() && give_up()) break;
-  }
-  --interrupts_waiting_;
-  if (!got) {
-    wake_sleepers();  // a main flow may have been held back for us
+    interrupt_waiting_.store(true);
+    if (free()) continue;  // given back between the spin and the mark
     return false;
   }
-  dispatch_and_release();
-  return true;
 }
 
-void InterruptUnit::wake_server() { wake_sleepers(); }
+void InterruptUnit::stop_delivering() {
+  interrupt_waiting_.store(false);
+  wake_sleepers();
+}
 
 void InterruptUnit::machine_event() {
   ++events_;
   wake_sleepers();
+  if (idling_.load()) wake_pause();
 }
 
 void InterruptUnit::dispatch_and_release() {
@@ -179,6 +194,7 @@ void InterruptUnit::dispatch_and_release() {
     ~Release() {
       ++unit.events_;  // what the handler did is news to a main flow waiting on it
       unit.release();
+      if (unit.idling_.load()) wake_pause();
     }
   } release{*this};
   for (int vector = pic_.acknowledge(); vector >= 0; vector = pic_.acknowledge()) {

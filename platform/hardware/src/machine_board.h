@@ -9,6 +9,7 @@
 namespace platform {
 
 class InterruptUnit;
+class MachineLoop;
 class Pic8259;
 
 class MachineBoard : public Board {
@@ -17,11 +18,13 @@ class MachineBoard : public Board {
   virtual void bind(Pic8259& pic, InterruptUnit& cpu) = 0;
   // No timer runs and no interrupt is delivered by the board after this returns.
   virtual void halt() = 0;
+  // The loop that serves the machine's host side in real time; none on the virtual clock.
+  virtual MachineLoop* loop() { return nullptr; }
 };
 
 // Timers are virtual-clock events; interrupts are delivered on the calling thread.
 std::unique_ptr<MachineBoard> make_virtual_board(VirtualClock& clock);
-// Timers and interrupt delivery run on an interrupt thread of the board's own.
+// Timers and interrupt delivery run on the machine loop: its own thread, or a pausing main flow.
 std::unique_ptr<MachineBoard> make_real_time_board();
 
 }  // namespace platform

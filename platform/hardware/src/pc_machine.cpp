@@ -1,16 +1,49 @@
 #include "platform/pc_machine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "machine_board.h"
+#include "platform/machine_loop.h"
+#include "platform/pause.h"
 
 namespace platform {
 
 namespace {
 std::atomic<PcMachine*> current_machine{nullptr};
+
+// A pause of the main flow serves the machine's loop itself: a byte coming in or a character
+// time ending then wakes the main flow alone, which takes the interrupt right away.
+// A pause of the main flow serves the machine's loop itself: a byte coming in or a character
+// time ending then wakes the main flow alone, which takes the interrupt right away.
+class LoopLender final : public PauseWatch {
+ public:
+  explicit LoopLender(MachineLoop& loop) : loop_(loop) {}
+  int descriptor() const override { return loop_.borrowed_fd(); }
+  void lend() override { loop_.borrow(); }
+  void serve() override { loop_.serve(); }
+  void take_back() override { loop_.give_back(); }
+  void defer(Micros from, Micros sleep) override {
+    auto now = MachineLoop::Steady::now();
+    loop_.defer_timers(now + std::chrono::microseconds(from), now + std::chrono::microseconds(sleep));
+  }
+  // The loop's next timer, or the next byte a paced far end is about to send.
+  Micros due_in() const override {
+    Micros due = PcMachine::expected_in_current();
+    if (auto first = loop_.first_timer()) {
+      auto left = std::chrono::duration_cast<std::chrono::microseconds>(*first - MachineLoop::Steady::now());
+      Micros timer = std::max<Micros>(0, left.count());
+      due = due < 0 ? timer : std::min(due, timer);
+    }
+    return due;
+  }
+
+ private:
+  MachineLoop& loop_;
+};
 
 std::size_t slot_of(int index) {
   if (index < 0 || index >= static_cast<int>(kSerialPorts.size())) {
@@ -32,7 +65,35 @@ PcMachine::PcMachine(VirtualClock& clock)
   clock_ = &clock;
 }
 
-PcMachine::PcMachine() : PcMachine(make_real_time_board(), InterruptUnit::Mode::threaded) {}
+PcMachine::PcMachine() : PcMachine(make_real_time_board(), InterruptUnit::Mode::threaded) {
+  lender_ = std::make_unique<LoopLender>(*board_->loop());
+  add_pause_watch(*lender_);
+  set_quiet_for(quiet_for_current);
+}
+
+Micros PcMachine::expected_in_current() {
+  PcMachine* machine = current_machine.load();
+  if (!machine || machine->stopped_ || !machine->lender_) return -1;
+  Micros expected = -1;
+  for (auto& uart : machine->uarts_) {
+    if (!uart) continue;
+    Micros in = uart->expected_in();
+    if (in >= 0 && (expected < 0 || in < expected)) expected = in;
+  }
+  return expected;
+}
+
+Micros PcMachine::quiet_for_current() {
+  PcMachine* machine = current_machine.load();
+  if (!machine || machine->stopped_ || !machine->lender_) return 0;
+  Micros quiet = 3'600'000'000;
+  for (auto& uart : machine->uarts_) {
+    if (uart) quiet = std::min(quiet, uart->quiet_for());
+  }
+  return quiet;
+}
+
+MachineLoop* PcMachine::loop() { return board_->loop(); }
 
 PcMachine::~PcMachine() {
   stop();
@@ -92,6 +153,7 @@ void PcMachine::stop() {
     uart->connect(nullptr);
   }
   if (!held) cpu_.enable();
+  if (lender_) remove_pause_watch(*lender_);
   board_->halt();
   for (auto& line : lines_) line.reset();
 }

@@ -18,7 +18,9 @@ std::uint8_t inportb(std::uint16_t port) {
 }
 
 void outportb(std::uint16_t port, std::uint8_t value) {
-  platform::active_clock().spend(kPortAccessCost);
+  platform::Clock& clock = platform::active_clock();
+  clock.catch_up();
+  clock.spend(kPortAccessCost);
   platform::PcMachine::current().bus().write(port, value);
 }
 

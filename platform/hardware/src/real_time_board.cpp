@@ -1,13 +1,13 @@
-#include <sys/prctl.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 #include "machine_board.h"
 #include "platform/interrupt_unit.h"
+#include "platform/machine_loop.h"
 #include "platform/pic8259.h"
 
 namespace platform {
@@ -16,6 +16,10 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
+// The timers and the interrupt delivery of a machine in real time, on the machine's loop. A
+// request is delivered by the thread that raised it when the flag is free (a hand-over to
+// another thread would cost a wake-up for every byte); when the flag is held, the loop
+// delivers it when it is given back.
 class RealTimeBoard final : public MachineBoard {
  public:
   ~RealTimeBoard() override { halt(); }
@@ -23,126 +27,57 @@ class RealTimeBoard final : public MachineBoard {
   void bind(Pic8259& pic, InterruptUnit& cpu) override {
     pic_ = &pic;
     cpu_ = &cpu;
-    thread_ = std::thread([this] { run(); });
+    release_ = loop_.watch(cpu.release_fd(), EPOLLIN, [this](std::uint32_t) {
+      std::uint64_t drained = 0;
+      [[maybe_unused]] auto got = ::read(cpu_->release_fd(), &drained, sizeof drained);
+      if (!halted_.load()) cpu_->deliver_or_wait();
+    });
   }
 
   void halt() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      kicked_ = true;
-    }
-    wake_.notify_all();
-    if (cpu_) cpu_->wake_server();
-    if (thread_.joinable()) thread_.join();
-    std::lock_guard lock(mutex_);
-    timers_.clear();
-    due_.clear();
+    if (halted_.exchange(true)) return;
+    loop_.stop();
+    if (release_) loop_.unwatch(release_);
+    if (cpu_) cpu_->stop_delivering();
+  }
+
+  MachineLoop* loop() override { return &loop_; }
+
+  Micros now() override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch()).count();
   }
 
   TimerId after(Micros delay, std::function<void()> action) override {
-    bool first;
-    TimerId id;
-    {
-      std::lock_guard lock(mutex_);
-      id = next_id_++;
-      Steady::time_point when = Steady::now() + std::chrono::microseconds(delay);
-      timers_.emplace(Key{when, id}, std::move(action));
-      due_.emplace(id, when);
-      first = timers_.begin()->first.second == id;
-      // Only a timer that falls before the one the thread waits for changes its wait.
-      if (first) kicked_ = true;
-    }
-    if (first) {
-      wake_.notify_all();
-      cpu_->wake_server();
-    }
-    return id;
+    return loop_.at(Steady::now() + std::chrono::microseconds(delay), [this, action = std::move(action)] {
+      if (!halted_.load()) action();
+    });
   }
 
-  void cancel(TimerId id) override {
-    std::lock_guard lock(mutex_);
-    auto it = due_.find(id);
-    if (it == due_.end()) return;
-    timers_.erase(Key{it->second, id});
-    due_.erase(it);
-  }
+  void cancel(TimerId id) override { loop_.cancel(id); }
 
   void check_interrupts() override {
     if (!pic_) return;
     cpu_->machine_event();
-    if (!pic_->deliverable()) return;
-    // A device thread (the line's bridge, a timer) that raised the request runs the handler
-    // itself when the flag is free: a hand-over to the interrupt thread would cost a wake-up
-    // for every byte. The main flow only ever takes interrupts through the interrupt thread.
-    if (std::this_thread::get_id() != main_flow_) {
-      cpu_->deliver_if_enabled();
-      if (!pic_->deliverable()) return;
+    if (!pic_->deliverable() || halted_.load()) return;
+    // The main flow takes an interrupt itself only while it serves the loop (it holds no flag
+    // then); raised by its own register accesses, the request goes to the loop's thread, which
+    // delivers it when the flag is free.
+    if (std::this_thread::get_id() != main_flow_ || MachineLoop::serving_here()) {
+      cpu_->deliver_or_wait();
+      return;
     }
-    {
-      std::lock_guard lock(mutex_);
-      kicked_ = true;
-    }
-    wake_.notify_all();
+    loop_.at(Steady::now(), [this] {
+      if (!halted_.load()) cpu_->deliver_or_wait();
+    });
   }
 
  private:
-  using Key = std::pair<Steady::time_point, TimerId>;
-
-  // Takes the first timer that is due, if any; the board's mutex is held.
-  std::function<void()> take_due_locked(Steady::time_point now) {
-    if (timers_.empty() || timers_.begin()->first.first > now) return {};
-    auto first = timers_.begin();
-    auto action = std::move(first->second);
-    due_.erase(first->first.second);
-    timers_.erase(first);
-    return action;
-  }
-
-  Steady::time_point next_due_locked() const {
-    // With no timer the thread still wakes now and then; it is woken early for anything new.
-    return timers_.empty() ? Steady::now() + std::chrono::seconds(1) : timers_.begin()->first.first;
-  }
-
-  // Runs the timers when they fall due and delivers the interrupts. While a request waits
-  // for the flag, the wait for the flag is also the wait for the next timer: a main flow may
-  // hold the flag for seconds while it polls the UART, and the transmitter keeps its pace.
-  void run() {
-    // Timers are the character times of the line: the default slack of 50 us on every wait
-    // would add up along a frame.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-      if (auto action = take_due_locked(Steady::now())) {
-        lock.unlock();
-        action();
-        lock.lock();
-        continue;
-      }
-      Steady::time_point next = next_due_locked();
-      kicked_ = false;
-      lock.unlock();
-      bool pending = pic_->deliverable();
-      if (pending) cpu_->serve_until(next, [this] { return kicked_.load(); });
-      lock.lock();
-      if (pending) continue;
-      wake_.wait_until(lock, next, [&] { return kicked_.load(); });
-    }
-  }
-
   const std::thread::id main_flow_ = std::this_thread::get_id();  // the board is made by the main flow
+  MachineLoop loop_;
+  MachineLoop::SourceId release_ = 0;
   Pic8259* pic_ = nullptr;
   InterruptUnit* cpu_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::map<Key, std::function<void()>> timers_;
-  std::map<TimerId, Steady::time_point> due_;
-  TimerId next_id_ = 1;
-  // Something the thread must look at: an earlier timer, a deliverable request, the stop.
-  // Written with mutex_ held; read without it by the wait for the flag.
-  std::atomic<bool> kicked_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::atomic<bool> halted_ = false;
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ PcMachine& start_pc_hardware() {
     if (named && *named == '\0') continue;
     std::string path = named ? named : device.fallback;
     try {
-      program_machine->attach(index, std::make_unique<TermiosLine>(path));
+      program_machine->attach(index, std::make_unique<TermiosLine>(path, program_machine->loop()));
     } catch (const std::system_error& e) {
       // "Inappropriate ioctl for device" would tell a technician nothing.
       bool no_terminal = e.code() == std::errc::inappropriate_io_control_operation;

@@ -1,10 +1,8 @@
 #include "platform/termios_line.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +62,7 @@ tcflag_t parity_code(char parity) {
   }
 }
 
-// While this many received bytes wait for the UART, the bridge leaves the rest in the
+// While this many received bytes wait for the UART, the line leaves the rest in the
 // device's own buffer.
 constexpr std::size_t kBacklogLimit = 4096;
 
@@ -72,13 +70,14 @@ bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK;
 
 }  // namespace
 
-TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(LineTrace::from_environment()) {
+TermiosLine::TermiosLine(std::string path, MachineLoop* loop)
+    : path_(std::move(path)), trace_(LineTrace::from_environment()) {
   // A file, a folder, a FIFO or a socket is no port: it is not even opened.
   if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISCHR(info.st_mode))
     throw std::system_error(ENOTTY, std::generic_category(), path_);
   fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), path_);
-  if (::tcgetattr(fd_, &original_) != 0 || (wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) < 0) {
+  if (::tcgetattr(fd_, &original_) != 0) {
     int error = errno;
     ::close(fd_);
     throw std::system_error(error, std::generic_category(), path_);
@@ -93,38 +92,42 @@ TermiosLine::TermiosLine(std::string path) : path_(std::move(path)), trace_(Line
   ::tcflush(fd_, TCIOFLUSH);
   // A program killed by a signal puts the device back as it found it too.
   restore_slot_ = fatal_signals::restore_on_signal(fd_, original_, true);
-  thread_ = std::thread([this] { bridge(); });
+  if (!loop) own_loop_ = std::make_unique<MachineLoop>();
+  loop_ = loop ? loop : own_loop_.get();
+  std::lock_guard lock(mutex_);
+  watched_ = EPOLLIN;
+  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
 }
 
 TermiosLine::~TermiosLine() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    stopping_ = true;  // from here on nothing arms a timer or watches the device again
   }
-  wake();
-  thread_.join();
+  // Waits for a handler or timer of the line that is running now.
+  loop_->unwatch(source_);
+  {
+    std::lock_guard lock(mutex_);
+    if (delivery_) loop_->cancel(delivery_);
+  }
+  own_loop_.reset();
   fatal_signals::release(restore_slot_);
   ::ioctl(fd_, TIOCNXCL);
   // TCSANOW: waiting for output to drain could hang on a far end that stopped reading.
   ::tcsetattr(fd_, TCSANOW, &original_);
   ::close(fd_);
-  ::close(wake_fd_);
 }
 
 void TermiosLine::set_receiver(Receiver receiver) {
-  {
-    std::lock_guard lock(mutex_);
-    receiver_ = std::move(receiver);
-  }
-  wake();
+  std::lock_guard lock(mutex_);
+  receiver_ = std::move(receiver);
+  if (!received_.empty()) deliver_soon(Steady::now());
 }
 
 void TermiosLine::set_ready_check(ReadyCheck ready) {
-  {
-    std::lock_guard lock(mutex_);
-    ready_ = std::move(ready);
-  }
-  wake();
+  std::lock_guard lock(mutex_);
+  ready_ = std::move(ready);
+  if (!received_.empty()) deliver_soon(Steady::now());
 }
 
 void TermiosLine::apply(const LineSettings& settings) {
@@ -135,7 +138,7 @@ void TermiosLine::apply(const LineSettings& settings) {
 
 void TermiosLine::configure_locked() {
   termios t{};
-  if (::tcgetattr(fd_, &t) != 0) return;  // the device is gone; the bridge notices it
+  if (::tcgetattr(fd_, &t) != 0) return;  // the device is gone; reading it will tell
   ::cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= size_code(settings_.data_bits) | parity_code(settings_.parity) | CREAD | CLOCAL;
@@ -161,17 +164,36 @@ void TermiosLine::set_modem_lines(bool dtr, bool rts) {
 }
 
 void TermiosLine::write(std::uint8_t byte) {
-  {
-    std::lock_guard lock(mutex_);
-    if (silent_) return;
-    to_send_.push_back(byte);
-    // The byte goes to the device at once, from the caller: a hop through the bridge
-    // thread would add a wake-up to every character. Only what the device cannot take now
-    // is left for the bridge, which writes it when the device has room.
-    if (to_send_.size() == 1) write_device();
-    if (to_send_.empty() && !silent_) return;
-  }
-  wake();
+  std::lock_guard lock(mutex_);
+  if (silent_) return;
+  to_send_.push_back(byte);
+  // The byte goes to the device at once, from the caller: a hop through the loop would add a
+  // wake-up to every character. Only what the device cannot take now is left for the loop,
+  // which writes it when the device has room.
+  if (to_send_.size() == 1) write_device();
+  watch_device();
+}
+
+void TermiosLine::byte_taken() {
+  if (!waiting_for_uart_.exchange(false)) return;
+  std::lock_guard lock(mutex_);
+  deliver_soon(Steady::now());
+}
+
+Micros TermiosLine::quiet_for() const {
+  std::lock_guard lock(mutex_);
+  auto next = last_due_ + std::chrono::microseconds(character_time(settings_));
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(next - Steady::now()).count();
+  return left > 0 ? left : 0;
+}
+
+Micros TermiosLine::expected_in() const {
+  std::lock_guard lock(mutex_);
+  const auto character = std::chrono::microseconds(character_time(settings_));
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(last_alone_ + character - Steady::now());
+  // A byte not there a quarter character time after it was expected is not expected any more.
+  if (left < -character / 4) return -1;
+  return std::max<Micros>(0, left.count());
 }
 
 bool TermiosLine::silent() const {
@@ -184,46 +206,31 @@ bool TermiosLine::has_modem_lines() const {
   return modem_lines_;
 }
 
-void TermiosLine::wake() {
-  std::uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(wake_fd_, &one, sizeof one);
+void TermiosLine::on_device(std::uint32_t events) {
+  std::unique_lock lock(mutex_);
+  if (!silent_ && !stopping_) {
+    if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) read_device();
+    if (!silent_ && (events & EPOLLOUT)) write_device();
+    if (events & (EPOLLHUP | EPOLLERR)) fall_silent();
+  }
+  // A silent device is watched no more: a hung-up one would be reported ready again and again.
+  // Only here, on the loop: the loop waits for its handlers to end before it forgets one.
+  if (silent_) {
+    loop_->unwatch(source_);
+    return;
+  }
+  watch_device();
+  deliver_due(lock);
 }
 
-void TermiosLine::bridge() {
-  // Deliveries are due one character time apart: the default slack of 50 us on each wait
-  // would add up along a reply.
-  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    std::chrono::nanoseconds sleep = deliver_due(lock);
-    if (stopping_) break;
-    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {fd_, 0, 0}};
-    nfds_t count = 1;
-    if (!silent_) {
-      if (received_.size() < kBacklogLimit) fds[1].events |= POLLIN;
-      if (!to_send_.empty()) fds[1].events |= POLLOUT;
-      count = 2;  // hang-up and errors are reported even with no event asked for
-    }
-    timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(sleep.count() / 1'000'000'000);
-    timeout.tv_nsec = static_cast<long>(sleep.count() % 1'000'000'000);
-    lock.unlock();
-    int ready = ::ppoll(fds, count, sleep.count() < 0 ? nullptr : &timeout, nullptr);
-    lock.lock();
-    if (ready < 0) {
-      if (errno != EINTR) fall_silent();
-      continue;
-    }
-    if (fds[0].revents) {
-      std::uint64_t drained;
-      [[maybe_unused]] auto got = ::read(wake_fd_, &drained, sizeof drained);
-    }
-    if (count < 2 || !fds[1].revents) continue;
-    short events = fds[1].revents;
-    if (events & (POLLIN | POLLHUP | POLLERR)) read_device();
-    if (!silent_ && (events & POLLOUT)) write_device();
-    if (events & (POLLHUP | POLLERR | POLLNVAL)) fall_silent();
-  }
+void TermiosLine::watch_device() {
+  if (stopping_ || silent_) return;
+  std::uint32_t wanted = 0;
+  if (received_.size() < kBacklogLimit) wanted |= EPOLLIN;
+  if (!to_send_.empty()) wanted |= EPOLLOUT;
+  if (wanted == watched_) return;
+  watched_ = wanted;
+  loop_->change(source_, wanted);
 }
 
 void TermiosLine::read_device() {
@@ -234,14 +241,20 @@ void TermiosLine::read_device() {
     ssize_t n = ::read(fd_, buffer, room);
     if (n > 0) {
       got_any = true;
+      const Steady::time_point read = Steady::now();
+      const auto slack = std::chrono::microseconds(character_time(settings_)) / 4;
+      const Steady::time_point arrived = n == 1 ? read - slack : read;
+      if (n == 1) last_alone_ = read;
       for (ssize_t i = 0; i < n; ++i) {
-        received_.push_back(buffer[i]);
+        received_.push_back({buffer[i], arrived, read});
         if (trace_) trace_->record(path_, LineTrace::Direction::in, buffer[i]);
       }
+      // Less than there was room for: the device has no more now, and need not be asked.
+      if (static_cast<std::size_t>(n) < room) return;
       continue;
     }
     // With VMIN = VTIME = 0 an empty read returns 0, so 0 is the end of the far end only
-    // when poll had just reported input.
+    // when the device had just been reported readable.
     if (n == 0 && !got_any) fall_silent();
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && !is_would_block(errno)) fall_silent();
@@ -272,28 +285,49 @@ void TermiosLine::fall_silent() {
   to_send_.clear();
 }
 
-std::chrono::nanoseconds TermiosLine::deliver_due(std::unique_lock<std::mutex>& lock) {
-  while (!received_.empty() && receiver_) {
-    Steady::time_point now = Steady::now();
-    if (now < next_delivery_) return next_delivery_ - now;
+void TermiosLine::deliver_soon(Steady::time_point when) {
+  if (stopping_) return;
+  if (delivery_ && delivery_at_ <= when) return;
+  if (delivery_) loop_->cancel(delivery_);
+  delivery_at_ = when;
+  delivery_ = loop_->at(when, [this] {
+    std::unique_lock lock(mutex_);
+    delivery_ = 0;
+    deliver_due(lock);
+  });
+}
+
+void TermiosLine::deliver_due(std::unique_lock<std::mutex>& lock) {
+  while (!received_.empty() && receiver_ && !stopping_) {
+    const auto character = std::chrono::microseconds(character_time(settings_));
+    const Received& next = received_.front();
+    const Steady::time_point due = std::max(next.arrived, last_due_ + character);
+    const Steady::time_point handed = std::max(next.read, due);
+    if (Steady::now() < handed) {
+      deliver_soon(handed);
+      return;
+    }
     if (ready_) {
-      // Looked at without the line's lock: the UART's lock is taken inside.
+      // Looked at without the line's lock: the UART's lock is taken inside. The flag is up
+      // before the look, so a byte taken after the look brings the line back.
+      waiting_for_uart_.store(true);
       ReadyCheck ready = ready_;
       lock.unlock();
       bool taken = ready();
       lock.lock();
-      if (!taken) return std::chrono::microseconds(character_time(settings_)) / 4;
-      if (received_.empty() || !receiver_) break;
+      if (!taken) return;
+      waiting_for_uart_.store(false);
+      if (received_.empty() || !receiver_ || stopping_) break;
     }
-    std::uint8_t byte = received_.front();
+    std::uint8_t byte = received_.front().byte;
     received_.pop_front();
-    next_delivery_ = now + std::chrono::microseconds(character_time(settings_));
+    last_due_ = due;
     Receiver receiver = receiver_;
     lock.unlock();
     receiver(byte, 0);
     lock.lock();
   }
-  return std::chrono::nanoseconds(-1);
+  watch_device();
 }
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/uart8250.h"
 
+#include <algorithm>
+
+#include "platform/interrupt_unit.h"
+#include "platform/news.h"
 #include "platform/pic8259.h"
 
 namespace platform {
@@ -77,7 +81,11 @@ std::uint8_t Uart8250::read_locked(std::uint16_t offset) {
   switch (offset) {
     case kRbrThrDll:
       if (dlab) return dll_;
-      lsr_ = static_cast<std::uint8_t>(lsr_ & ~kLsrDataReady);
+      if (lsr_ & kLsrDataReady) {
+        lsr_ = static_cast<std::uint8_t>(lsr_ & ~kLsrDataReady);
+        if (line_) line_->byte_taken();
+        if (InterruptUnit::in_handler()) announce(News::line);
+      }
       update_irq_locked();
       return rbr_;
     case kIerDlm:
@@ -171,20 +179,31 @@ void Uart8250::transmit_locked(std::uint8_t byte) {
   } else {
     shifting_ = true;
     lsr_ = static_cast<std::uint8_t>(lsr_ & ~(kLsrThrEmpty | kLsrTransmitterEmpty));
-    if (line_) line_->write(byte);
-    shift_timer_ = board_.after(character_time(applied_), [this] { transmit_done(); });
+    Micros now = board_.now();
+    // Written within a quarter character time of the previous byte's end being noticed: the
+    // answer to that notice, which on the real chip came when the byte ended, and a handler
+    // answers at once. The byte follows the previous one on the wire's timeline, however late
+    // the host noticed the end or ran the handler.
+    Micros start = now - end_noticed_ <= character_time(applied_) / 4 ? shift_end_ : now;
+    shift_out_locked(byte, start);
   }
   update_irq_locked();
+}
+
+void Uart8250::shift_out_locked(std::uint8_t byte, Micros start) {
+  if (line_) line_->write(byte);
+  shift_end_ = start + character_time(applied_);
+  shift_timer_ = board_.after(shift_end_ - board_.now(), [this] { transmit_done(); });
 }
 
 void Uart8250::transmit_done() {
   {
     std::lock_guard lock(mutex_);
     shift_timer_ = 0;
+    end_noticed_ = board_.now();
     if (holding_full_) {
       holding_full_ = false;
-      if (line_) line_->write(holding_);
-      shift_timer_ = board_.after(character_time(applied_), [this] { transmit_done(); });
+      shift_out_locked(holding_, shift_end_);
     } else {
       shifting_ = false;
       lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrThrEmpty | kLsrTransmitterEmpty);
@@ -244,6 +263,20 @@ void Uart8250::update_irq_locked() {
     irq_up_ = up;
     pic_.set_line(irq_, up);
   }
+}
+
+Micros Uart8250::quiet_for() const {
+  constexpr Micros kNever = 3'600'000'000;  // an hour: longer than any pause
+  std::lock_guard lock(mutex_);
+  if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2)) return kNever;
+  if (lsr_ & kLsrDataReady) return 0;  // a byte waits to be taken
+  return line_ ? line_->quiet_for() : kNever;
+}
+
+Micros Uart8250::expected_in() const {
+  std::lock_guard lock(mutex_);
+  if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2) || !line_) return -1;
+  return line_->expected_in();
 }
 
 LineSettings Uart8250::settings() const {

@@ -12,6 +12,8 @@ class VirtualBoard final : public MachineBoard {
   void bind(Pic8259&, InterruptUnit& cpu) override { cpu_ = &cpu; }
   void halt() override { cpu_ = nullptr; }
 
+  Micros now() override { return clock_.now(); }
+
   TimerId after(Micros delay, std::function<void()> action) override {
     return clock_.after(delay, std::move(action));
   }

@@ -41,6 +41,10 @@ std::optional<Bytes> ScriptedPeer::default_reply(const Bytes& request) {
   return next;
 }
 
+void ScriptedPeer::send(const Bytes& bytes) {
+  for (std::uint8_t b : bytes) send_(b);
+}
+
 void ScriptedPeer::attach(platform::VirtualClock& clock, Sender send) {
   clock_ = &clock;
   send_ = std::move(send);

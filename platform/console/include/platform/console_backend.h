@@ -3,6 +3,7 @@
 // owns the text screen, delivers the keys and makes the tones. The programs start the
 // terminal backend (terminal_console.h); tests install a MemoryConsole (memory_console.h).
 // Until either happens, a built-in memory console with no keys is active.
+#include "platform/clock.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -52,6 +53,9 @@ class ConsoleBackend {
   // the same for every backend.
   int next_code();
   bool code_waiting();
+  // When the next key of a key script falls due after `after`, on the active clock; -1 when none
+  // does, or when keys come from a keyboard. A pause that waits for news ends then.
+  virtual Micros next_key_due_after(Micros /*after*/) const { return -1; }
 
  protected:
   // True when a key can be read without waiting. Never consumes or reorders keys.

@@ -16,7 +16,8 @@
 // active VirtualClock forward to its time, so that everything scheduled in between
 // (bytes on the serial line, interrupts) happens first. A getch that finds the script empty
 // throws KeysExhausted, whose message holds a dump of the screen. kbhit spends 1 us of
-// virtual time, then reports whether the first key is due; it never takes a key.
+// virtual time, then reports whether the first key is due; it never takes a key. A key falling
+// due is news (platform/news.h): a short pause ends then.
 // On a clock that is not virtual, getch sleeps until the key is due.
 //
 // The script may also hold resizes of the terminal, which the console takes where they fall
@@ -70,6 +71,8 @@ class KeyScript {
   std::size_t size() const { return keys_.size(); }
   const ScriptedKey& front() const { return keys_.front(); }
   ScriptedKey take();
+  // When the first key due after `after` falls due, or -1 when none does.
+  Micros first_due_after(Micros after) const;
 
  private:
   KeyScript& add(Micros when, Key key, std::optional<TerminalSize> resize = std::nullopt);
@@ -120,6 +123,7 @@ class MemoryConsole final : public ConsoleBackend {
   void when_empty(std::function<void(bool reading)> refill) { refill_ = std::move(refill); }
   // Called with each key getch takes, at the time it takes it.
   void when_taken(std::function<void(const ScriptedKey&)> taken) { taken_ = std::move(taken); }
+  Micros next_key_due_after(Micros after) const override { return keys_.first_due_after(after); }
 
  protected:
   bool key_waiting() override;

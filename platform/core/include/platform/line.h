@@ -46,6 +46,15 @@ class HostLine {
   // sent in good time. A line on the virtual clock keeps exact timing and ignores it.
   using ReadyCheck = std::function<bool()>;
   virtual void set_ready_check(ReadyCheck) {}
+  // How long from now, at the least, before the line can deliver its next byte (a line paced on
+  // the wire's timeline knows); 0: it may come at any time.
+  virtual Micros quiet_for() const { return 0; }
+  // How long from now the next byte is expected, when the far end keeps the wire's pace (its
+  // last byte came on its own a moment ago); -1: none is expected.
+  virtual Micros expected_in() const { return -1; }
+  // The receiving UART has taken its byte: a line holding the next one back may deliver it.
+  // Called with the UART's lock held, so it must not call back into the UART.
+  virtual void byte_taken() {}
 };
 
 // The far end of an in-process line on the virtual clock, for example the ECU model.

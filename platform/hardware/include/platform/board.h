@@ -13,7 +13,10 @@ class Board {
   using TimerId = std::uint64_t;
 
   virtual ~Board() = default;
-  // Runs `action` once, `delay` from now. Actions run without any device lock held.
+  // The machine's time base.
+  virtual Micros now() = 0;
+  // Runs `action` once, `delay` from now (at once for a delay that is not positive). Actions
+  // run without any device lock held.
   virtual TimerId after(Micros delay, std::function<void()> action) = 0;
   // Forgets a timer that has not run yet; unknown ids are ignored.
   virtual void cancel(TimerId id) = 0;

@@ -9,16 +9,20 @@
 // gives the flag back.
 //
 // Two ways of running:
-// - Threaded (real time): an interrupt thread asks for the flag only when a request is
-//   deliverable, and is served before any other waiter, so a main flow spinning on
-//   disable()/enable() cannot starve it. Taking and giving back a free flag is one atomic
-//   operation; only a thread that must wait sleeps, and only then does a release wake
-//   anyone. A main flow that keeps re-taking the flag while nothing happens on the machine
-//   (the driver waiting for its transmit buffer to empty) is a processor with nothing to do
-//   but wait for an interrupt: after a run of such takes it sleeps until the machine's next
-//   event, or a millisecond at most, before it takes the flag again. The loop
-//   keeps its meaning and its exits, without burning a host core or crowding out the
-//   bridge and interrupt threads.
+// - Threaded (real time): the thread that serves a device (the machine's loop, or a waiting
+//   main flow that borrowed it) delivers a request itself when the flag is free. When the
+//   flag is held, the request is marked waiting: the holder's release makes release_fd()
+//   readable for the server to deliver it then, and no other taker goes before it, so a main
+//   flow spinning on disable()/enable() cannot starve it. Taking and giving back a free flag
+//   is one atomic operation; only a thread that must wait sleeps.
+//   A main flow that keeps re-taking the flag while nothing happens on the machine and
+//   without waiting on anything else in between (the driver waiting for its transmit buffer
+//   to empty) is a processor with nothing to do but wait for an interrupt: after a run of such
+//   takes it pauses until the machine's next event, serving the machine meanwhile like any
+//   pause (platform/pause.h). A loop that also pauses, looks at the keyboard or reads the
+//   clock is waiting on those too and is never held back; one that waits on something the
+//   machine cannot know of (another thread's memory) is let go after kIdleLimit, a safeguard
+//   the driver's own waits never reach.
 // - Single thread (virtual clock): enable() delivers what is pending at once, and a request
 //   raised from a clock event while the flag is clear is delivered inside that event.
 #include <array>
@@ -26,7 +30,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -40,15 +43,16 @@ class InterruptUnit {
  public:
   enum class Mode { single_thread, threaded };
   static constexpr int kVectorCount = 256;
-  // Takes of the flag with no machine event between them, after which a main flow is taken
-  // to be waiting for an interrupt.
-  static constexpr int kIdleTakes = 256;
-  // The longest a waiting main flow sleeps before it looks again by itself. Every change on
-  // the machine wakes it at once; a loop that waits on the clock or the keyboard instead
-  // sees its change at most this late, the step of the programs' own delay().
-  static constexpr std::chrono::microseconds kIdleSleep{1000};
+  // Takes of the flag with no machine event and no other wait between them, after which a
+  // main flow is taken to be waiting for an interrupt: more than the driver makes while it
+  // empties a full receive buffer and queues a request.
+  static constexpr int kIdleTakes = 128;
+  static constexpr std::chrono::milliseconds kIdleLimit{100};
 
   InterruptUnit(Pic8259& pic, Mode mode);
+  ~InterruptUnit();
+  InterruptUnit(const InterruptUnit&) = delete;
+  InterruptUnit& operator=(const InterruptUnit&) = delete;
 
   void disable();
   void enable();
@@ -62,12 +66,14 @@ class InterruptUnit {
   // Single thread: delivers every deliverable request now, unless the flag is held or a
   // handler is already running.
   void deliver_if_enabled();
-  // Threaded, from the interrupt thread: waits for the flag until `deadline`, or until
-  // `give_up` holds after a wake_server(), and serves every deliverable request. False when
-  // the flag did not come.
-  bool serve_until(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& give_up);
-  // Makes a serve_until() in progress look at its `give_up` condition again.
-  void wake_server();
+  // Threaded, from the thread that serves the devices: delivers what is deliverable now if
+  // the flag is free or soon is (a holder keeps it for a few register accesses). Otherwise
+  // the request waits for the flag, release_fd() becomes readable when it is given back, and
+  // the server calls this again. True when nothing is left waiting.
+  bool deliver_or_wait();
+  int release_fd() const { return release_fd_; }
+  // Nothing will deliver requests any more (the machine stopped): none waits for the flag.
+  void stop_delivering();
   // A device changed state (a byte came in, the transmitter emptied, an interrupt line
   // moved): a main flow waiting for the machine looks again.
   void machine_event();
@@ -80,8 +86,6 @@ class InterruptUnit {
   // Sleeps until `ready` holds; `ready` is evaluated with mutex_ held.
   template <typename Ready>
   void sleep_until_ready(Ready ready);
-  template <typename Ready>
-  bool sleep_until_ready(Ready ready, std::chrono::steady_clock::time_point deadline);
   // Wakes the sleepers, if any, after a change of what they wait on.
   void wake_sleepers();
   // Counts a main-flow take; after a run of takes with no machine event, waits for one.
@@ -93,14 +97,18 @@ class InterruptUnit {
   Pic8259& pic_;
   Mode mode_;
   std::atomic<ThreadId> owner_{};
-  std::atomic<int> interrupts_waiting_{0};
+  // A request waits for the flag: the release signals release_fd_, and nobody else takes it.
+  std::atomic<bool> interrupt_waiting_{false};
+  int release_fd_ = -1;
   std::atomic<int> sleepers_{0};
   std::atomic<std::uint64_t> events_{0};
-  // The idle detection of the main flow: the event count at its last take, and how many
-  // takes saw that same count. Only ever a hint: a wrong guess costs one short sleep.
+  // The idle detection of the main flow: the event count and the count of its other waits at
+  // its last take, and how many takes saw both unchanged.
   std::atomic<std::uint64_t> events_at_take_{0};
+  std::atomic<std::uint64_t> waits_at_take_{0};
   std::atomic<int> takes_without_event_{0};
-  std::mutex mutex_;  // only for sleeping: the flag itself is owner_
+  std::atomic<bool> idling_{false};  // the main flow pauses until the machine's next event
+  std::mutex mutex_;                 // only for sleeping: the flag itself is owner_
   std::condition_variable changed_;
   std::array<std::atomic<InterruptHandler>, kVectorCount> vectors_{};
 };

@@ -36,12 +36,15 @@ struct SerialPort {
 constexpr std::array<SerialPort, 2> kSerialPorts{{{0x3F8, 4, 0x0C}, {0x2F8, 3, 0x0B}}};
 
 class MachineBoard;
+class MachineLoop;
+class PauseWatch;
 
 class PcMachine {
  public:
   // A machine on the virtual clock: one thread, interrupts delivered from clock events.
   explicit PcMachine(VirtualClock& clock);
-  // A machine in real time: an interrupt thread delivers the UARTs' requests.
+  // A machine in real time: its loop (platform/machine_loop.h) serves the lines and delivers
+  // the UARTs' requests, on its own thread or in a pause of the main flow.
   PcMachine();
   // Stops interrupt-driven operation (see stop) and makes the previous machine current.
   ~PcMachine();
@@ -60,16 +63,25 @@ class PcMachine {
   Pic8259& pic() { return pic_; }
   InterruptUnit& cpu() { return cpu_; }
   IoBus& bus() { return bus_; }
+  // What serves the host side in real time, for the host lines to be made on (nullptr on
+  // the virtual clock). The main flow's pauses serve it while they wait.
+  MachineLoop* loop();
 
   // Ends interrupt-driven operation: IER cleared, the serial IRQs masked again, the serial
-  // vectors back to no handler (as the machine started), the lines closed (bridge threads
-  // joined, device settings restored). Port accesses keep working afterwards, with nothing
+  // vectors back to no handler (as the machine started), the lines closed (their loop
+  // stopped, device settings restored). Port accesses keep working afterwards, with nothing
   // on the wire. Idempotent.
   void stop();
 
   // The machine the port functions act on. With none alive the program is stopped with a
   // message on stderr: using the hardware before making a machine is a programming error.
   static PcMachine& current();
+
+  // For the pauses of the main flow (platform/pause.h), of the current machine in real time:
+  // how long none of its UARTs can interrupt with a received byte.
+  static Micros quiet_for_current();
+  // When the first of its UARTs expects its next received byte (-1: none does).
+  static Micros expected_in_current();
 
  private:
   PcMachine(std::unique_ptr<MachineBoard> board, InterruptUnit::Mode mode);
@@ -82,6 +94,7 @@ class PcMachine {
   VirtualClock* clock_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, kSerialPorts.size()> uarts_;
   std::array<std::unique_ptr<HostLine>, kSerialPorts.size()> lines_;
+  std::unique_ptr<PauseWatch> lender_;
   bool stopped_ = false;
   PcMachine* previous_;
 };

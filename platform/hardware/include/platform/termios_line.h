@@ -1,21 +1,34 @@
 #pragma once
 // A serial line on a host terminal device (a tty, or the slave of a pseudo-terminal), served
-// by a bridge thread of its own: bytes the UART sends are written to the device as they are
-// sent (the bridge keeps what the device cannot take yet); bytes read from the device are
-// handed to the UART no faster than one per character time (a pty does no pacing; the bridge
-// keeps the rest), and not while the UART still holds the previous one unread. When the far end goes away
-// (hang-up, EIO, the device vanishing) the line falls silent.
+// by a machine loop (platform/machine_loop.h): the machine's own, or one of the line's own.
+// Bytes the UART sends are written to the device as they are sent (what the device cannot take
+// yet is written when it has room); bytes read from the device are handed to the UART no
+// faster than one per character time (a pty does no pacing; the line keeps the rest), and not
+// while the UART still holds the previous one unread. When the far end goes away (hang-up,
+// EIO, the device vanishing) the line falls silent.
+//
+// The received bytes keep the wire's timeline: a byte is due when it came off the wire, but
+// never sooner than one character time after the previous byte was due. When it came off the
+// wire is known only as the time it was read, which the host's wake-up makes late: a byte read
+// on its own is taken to have come up to a reading slack (a quarter character time) before it
+// was read, so that one byte read late does not hold back the ones read on time after it. Bytes
+// read together came off the wire together: a pty does not pace, and they are paced from then. A late wake-up
+// delays one byte, not every byte after it: those that fell due meanwhile follow at once, as
+// they would have been there on a real wire. The line waits for the next byte to fall due, for
+// input from the device, or for the UART to take the byte it holds, never in slices.
 #include <termios.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/fatal_signals.h"
 #include "platform/line.h"
+#include "platform/machine_loop.h"
 
 namespace platform {
 
@@ -24,11 +37,11 @@ class LineTrace;
 class TermiosLine final : public HostLine {
  public:
   // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit, with its
-  // pending input and output discarded.
+  // pending input and output discarded, served by `loop` (nullptr: a loop of the line's own).
   // Throws std::system_error naming the device when it cannot be opened, or with ENOTTY when
   // it is no terminal (a file, a folder, a FIFO, a socket, /dev/null).
-  explicit TermiosLine(std::string path);
-  // Stops the bridge, puts back the device's original settings and closes it. A fatal signal
+  explicit TermiosLine(std::string path, MachineLoop* loop = nullptr);
+  // Stops serving the device, puts back its original settings and closes it. A fatal signal
   // (platform/fatal_signals.h) puts the settings back as well.
   ~TermiosLine() override;
   TermiosLine(const TermiosLine&) = delete;
@@ -39,6 +52,9 @@ class TermiosLine final : public HostLine {
   void apply(const LineSettings& settings) override;
   void set_modem_lines(bool dtr, bool rts) override;
   void write(std::uint8_t byte) override;
+  void byte_taken() override;
+  Micros quiet_for() const override;
+  Micros expected_in() const override;
 
   const std::string& path() const { return path_; }
   // The far end has gone away: nothing more is read or written.
@@ -49,24 +65,26 @@ class TermiosLine final : public HostLine {
  private:
   using Steady = std::chrono::steady_clock;
 
-  void bridge();
-  void wake();
-  // The helpers below run with the line's mutex held, on the bridge (write_device also on
-  // the writer's thread).
+  // The helpers below run with the line's mutex held (deliver_due releases it around the
+  // receiver), on the loop (write_device also on the writer's thread).
   void configure_locked();
+  void on_device(std::uint32_t events);
   void read_device();
   void write_device();
   void fall_silent();
-  // Hands every byte that is due to the receiver (the mutex is released around the call);
-  // returns how long the bridge may sleep before the next one is due, or -1 for no limit.
-  std::chrono::nanoseconds deliver_due(std::unique_lock<std::mutex>& lock);
+  // What the device is watched for: input while the backlog has room, room while bytes wait.
+  void watch_device();
+  // Hands every byte that is due to the receiver; arms the timer for the next one.
+  void deliver_due(std::unique_lock<std::mutex>& lock);
+  void deliver_soon(Steady::time_point when);
 
   std::string path_;
   int fd_ = -1;
-  int wake_fd_ = -1;
   termios original_{};
   fatal_signals::Slot restore_slot_ = fatal_signals::kNoSlot;  // the signal handler's copy of original_
   LineTrace* trace_;
+  std::unique_ptr<MachineLoop> own_loop_;
+  MachineLoop* loop_;
 
   mutable std::mutex mutex_;
   Receiver receiver_;
@@ -75,10 +93,24 @@ class TermiosLine final : public HostLine {
   bool silent_ = false;
   bool modem_lines_ = true;
   bool stopping_ = false;
-  std::deque<std::uint8_t> received_;
+  MachineLoop::SourceId source_ = 0;
+  std::uint32_t watched_ = 0;
+  struct Received {
+    std::uint8_t byte;
+    Steady::time_point arrived;  // the earliest it may have come off the wire
+    Steady::time_point read;
+  };
+  std::deque<Received> received_;
   std::deque<std::uint8_t> to_send_;
-  Steady::time_point next_delivery_{};
-  std::thread thread_;
+  // When the byte last handed to the UART was due, and when the last byte read on its own was
+  // read.
+  Steady::time_point last_due_{};
+  Steady::time_point last_alone_{};
+  // The timer that hands over the next byte, and when it is set for.
+  MachineLoop::TimerId delivery_ = 0;
+  Steady::time_point delivery_at_{};
+  // The line holds a byte back until the UART takes the one it has.
+  std::atomic<bool> waiting_for_uart_{false};
 };
 
 }  // namespace platform

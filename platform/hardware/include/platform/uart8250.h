@@ -3,6 +3,13 @@
 // transmitter and receiver timing of a real chip, and its interrupt line to the 8259
 // (gated by MCR OUT2). The far end is a HostLine: the tty or pty of the host, or an
 // in-process peer on the virtual clock.
+//
+// The transmitter keeps the wire's own timeline: a byte ends one character time after it
+// started, and a byte that follows another starts when that one was due to end, not when the
+// end was noticed. A byte written in answer to the transmitter-empty interrupt is timed as if
+// the interrupt had come on time, so the lateness of a host's timers and threads never adds up
+// along a frame. A byte the serial interrupt handler takes from the receiver is news for a pause of the
+// program (platform/news.h).
 #include <cstdint>
 #include <mutex>
 
@@ -106,6 +113,11 @@ class Uart8250 final : public IoDevice {
   // A byte has come in from the wire, with line_error bits.
   void receive(std::uint8_t byte, std::uint8_t errors);
 
+  // How long from now, at the least, no received byte can interrupt (platform/pause.h), and
+  // when the next one is expected to (-1: none is).
+  Micros quiet_for() const;
+  Micros expected_in() const;
+
   LineSettings settings() const;
   // Register contents without the side effects of a port read (for assertions).
   std::uint8_t peek_lsr() const;
@@ -119,6 +131,8 @@ class Uart8250 final : public IoDevice {
   void write_locked(std::uint16_t offset, std::uint8_t value);
   void write_ier_locked(std::uint8_t value);
   void transmit_locked(std::uint8_t byte);
+  // Puts `byte` on the wire, its first bit at `start` on the board's time base.
+  void shift_out_locked(std::uint8_t byte, Micros start);
   void transmit_done();
   void settings_changed_locked();
   void modem_lines_changed_locked();
@@ -151,6 +165,10 @@ class Uart8250 final : public IoDevice {
   bool holding_full_ = false;
   std::uint8_t holding_ = 0;
   Board::TimerId shift_timer_ = 0;
+  // The wire's timeline: when the byte in the shift register is due to end, and when the end
+  // of the last byte that ended was noticed.
+  Micros shift_end_ = 0;
+  Micros end_noticed_ = -(Micros{1} << 62);  // no byte has ended yet
 };
 
 }  // namespace platform

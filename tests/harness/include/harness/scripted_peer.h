@@ -49,6 +49,8 @@ class ScriptedPeer final : public platform::LinePeer {
   void identify_as(std::uint8_t first, std::uint8_t second);
   // Whether the default responder answers the port probe.
   void answer_probe(bool answer) { answer_probe_ = answer; }
+  // Puts bytes on the line now, outside any reply: a reply that comes in pieces, a stray byte.
+  void send(const Bytes& bytes);
 
   // The requests received so far, oldest first; the probes and the identification included.
   const std::vector<Request>& requests() const { return requests_; }

@@ -1,0 +1,235 @@
+#include "platform/machine_loop.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The epoll data of the timer descriptor and of the stop descriptor; sources count from 1.
+constexpr std::uint64_t kTimerData = 0;
+constexpr std::uint64_t kStopData = ~std::uint64_t{0};
+
+thread_local int serving_depth = 0;
+
+struct ServingScope {
+  ServingScope() { ++serving_depth; }
+  ~ServingScope() { --serving_depth; }
+  ServingScope(const ServingScope&) = delete;
+  ServingScope& operator=(const ServingScope&) = delete;
+};
+
+void add(int set, int fd, std::uint32_t events, std::uint64_t data) {
+  epoll_event e{};
+  e.events = events;
+  e.data.u64 = data;
+  if (::epoll_ctl(set, EPOLL_CTL_ADD, fd, &e) != 0)
+    throw std::system_error(errno, std::generic_category(), "epoll");
+}
+
+}  // namespace
+
+bool MachineLoop::serving_here() { return serving_depth > 0; }
+
+MachineLoop::MachineLoop() {
+  inner_ = ::epoll_create1(EPOLL_CLOEXEC);
+  outer_ = ::epoll_create1(EPOLL_CLOEXEC);
+  timer_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  stop_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (inner_ < 0 || outer_ < 0 || timer_fd_ < 0 || stop_fd_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "machine loop");
+  }
+  add(inner_, timer_fd_, EPOLLIN, kTimerData);
+  add(outer_, inner_, EPOLLIN, 0);
+  add(outer_, stop_fd_, EPOLLIN, kStopData);
+  thread_ = std::thread([this] { run(); });
+}
+
+MachineLoop::~MachineLoop() {
+  stop();
+  for (int fd : {inner_, outer_, timer_fd_, stop_fd_}) ::close(fd);
+}
+
+void MachineLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto written = ::write(stop_fd_, &one, sizeof one);
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+MachineLoop::SourceId MachineLoop::watch(int fd, std::uint32_t events, Handler handler) {
+  std::lock_guard lock(mutex_);
+  SourceId id = next_source_++;
+  sources_.emplace(id, Source{fd, std::move(handler)});
+  add(inner_, fd, events, id);
+  return id;
+}
+
+void MachineLoop::change(SourceId id, std::uint32_t events) {
+  std::lock_guard lock(mutex_);
+  auto found = sources_.find(id);
+  if (found == sources_.end()) return;
+  epoll_event e{};
+  e.events = events;
+  e.data.u64 = id;
+  ::epoll_ctl(inner_, EPOLL_CTL_MOD, found->second.fd, &e);
+}
+
+void MachineLoop::unwatch(SourceId id) {
+  // Waits for a handler running on another thread; on this one it is the caller itself.
+  std::lock_guard serving(serving_);
+  std::lock_guard lock(mutex_);
+  auto found = sources_.find(id);
+  if (found == sources_.end()) return;
+  ::epoll_ctl(inner_, EPOLL_CTL_DEL, found->second.fd, nullptr);
+  sources_.erase(found);
+}
+
+MachineLoop::TimerId MachineLoop::at(Steady::time_point when, std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  TimerId id = next_timer_++;
+  timers_.emplace(TimerKey{when, id}, std::move(action));
+  timer_due_.emplace(id, when);
+  arm_timer_locked();
+  return id;
+}
+
+void MachineLoop::cancel(TimerId id) {
+  std::lock_guard lock(mutex_);
+  auto found = timer_due_.find(id);
+  if (found == timer_due_.end()) return;
+  timers_.erase(TimerKey{found->second, id});
+  timer_due_.erase(found);
+  // The descriptor may stay armed for it: an expiry with nothing due arms it for the next.
+}
+
+std::optional<MachineLoop::Steady::time_point> MachineLoop::first_timer() const {
+  std::lock_guard lock(mutex_);
+  if (timers_.empty()) return std::nullopt;
+  return timers_.begin()->first.first;
+}
+
+void MachineLoop::defer_timers(Steady::time_point from, Steady::time_point until) {
+  std::lock_guard lock(mutex_);
+  defer_from_ = from;
+  defer_until_ = until;
+  armed_for_ = Steady::time_point::max();
+  arm_timer_locked();
+}
+
+void MachineLoop::arm_timer_locked() {
+  if (timers_.empty()) return;
+  Steady::time_point first = timers_.begin()->first.first;
+  if (first >= defer_from_ && first < defer_until_) first = defer_until_;
+  if (first >= armed_for_) return;
+  armed_for_ = first;
+  auto since_boot = std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count();
+  // 0 would disarm the descriptor: a time that has passed is made the earliest real one.
+  if (since_boot <= 0) since_boot = 1;
+  itimerspec spec{};
+  spec.it_value.tv_sec = static_cast<time_t>(since_boot / 1'000'000'000);
+  spec.it_value.tv_nsec = static_cast<long>(since_boot % 1'000'000'000);
+  ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+// The inner set stays in the outer one, asked for no events while it is borrowed: taking it
+// out and putting it back would allocate and check the nesting each time.
+void MachineLoop::borrow() {
+  std::lock_guard lock(mutex_);
+  if (borrowed_ || stopping_) return;
+  epoll_event e{};
+  e.data.u64 = 0;
+  ::epoll_ctl(outer_, EPOLL_CTL_MOD, inner_, &e);
+  borrowed_ = true;
+}
+
+void MachineLoop::give_back() {
+  std::lock_guard lock(mutex_);
+  if (!borrowed_) return;
+  if (defer_from_ != Steady::time_point::max()) {
+    defer_from_ = Steady::time_point::max();
+    armed_for_ = Steady::time_point::max();
+    arm_timer_locked();
+  }
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = 0;
+  ::epoll_ctl(outer_, EPOLL_CTL_MOD, inner_, &e);
+  borrowed_ = false;
+}
+
+void MachineLoop::serve() {
+  std::lock_guard serving(serving_);
+  ServingScope scope;
+  epoll_event ready[16];
+  int count = ::epoll_wait(inner_, ready, 16, 0);
+  for (int i = 0; i < count; ++i) {
+    if (ready[i].data.u64 == kTimerData) {
+      run_due_timers();
+      continue;
+    }
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = sources_.find(ready[i].data.u64);
+      if (found == sources_.end()) continue;  // unwatched by an earlier handler of this round
+      handler = found->second.handler;
+    }
+    handler(ready[i].events);
+  }
+}
+
+void MachineLoop::run_due_timers() {
+  std::uint64_t expirations = 0;
+  [[maybe_unused]] auto got = ::read(timer_fd_, &expirations, sizeof expirations);
+  for (;;) {
+    std::function<void()> action;
+    {
+      std::lock_guard lock(mutex_);
+      armed_for_ = Steady::time_point::max();
+      Steady::time_point now = Steady::now();
+      if (now >= defer_until_) defer_from_ = Steady::time_point::max();
+      Steady::time_point due = timers_.empty() ? now : timers_.begin()->first.first;
+      bool deferred = due >= defer_from_ && due < defer_until_;
+      if (timers_.empty() || due > now || deferred) {
+        arm_timer_locked();
+        return;
+      }
+      auto first = timers_.begin();
+      action = std::move(first->second);
+      timer_due_.erase(first->first.second);
+      timers_.erase(first);
+    }
+    action();
+  }
+}
+
+void MachineLoop::run() {
+  // The timers are the character times of the lines: the default slack of 50 us on every
+  // wake-up would add up along a frame.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  for (;;) {
+    epoll_event ready[2];
+    int count = ::epoll_wait(outer_, ready, 2, -1);
+    if (count < 0 && errno != EINTR) return;
+    bool inner_ready = false;
+    for (int i = 0; i < count; ++i) {
+      if (ready[i].data.u64 == kStopData) return;
+      inner_ready = true;
+    }
+    if (inner_ready) serve();
+  }
+}
+
+}  // namespace platform
