@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -204,6 +206,77 @@ TEST(TermiosLineHangUp, FarEndClosingSilencesTheLineWithoutSpinning) {
   double before = cpu_seconds();
   ::usleep(300'000);
   EXPECT_LT(cpu_seconds() - before, 0.1) << "the bridge keeps polling a dead device";
+}
+
+// A device under a name of its own, as an adapter's node or a link to a terminal: pulled out,
+// then back under the same name.
+struct LinkedDevice : ::testing::Test {
+  std::filesystem::path folder;
+  std::filesystem::path link;
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-line-link-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    link = folder / "com1";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  void point_at(const PtyPair& pty) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(pty.slave(), link);
+  }
+};
+
+TEST_F(LinkedDevice, TheLineOpensTheDeviceAgainWhenItIsBackAndGoesOnWithItsSettings) {
+  auto first = std::make_unique<PtyPair>();
+  point_at(*first);
+  platform::TermiosLine line(link.string());
+  Received got;
+  line.set_receiver(got.receiver());
+  line.apply(LineSettings{4800, 8, 'N', 1});
+  first->write({1});
+  ASSERT_TRUE(eventually([&] { return got.size() == 1; }));
+
+  first->close_master();
+  std::filesystem::remove(link);
+  ASSERT_TRUE(eventually([&] { return line.silent(); }));
+  line.write(2);  // while the device is away: lost, as on a pulled cable
+  line.apply(LineSettings{9600, 8, 'N', 1});
+  first.reset();
+
+  PtyPair second;
+  point_at(second);
+  ASSERT_TRUE(eventually([&] { return !line.silent(); }, std::chrono::seconds(5))) << "never opened again";
+  termios t = second.slave_settings();
+  EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u) << "raw";
+  EXPECT_EQ(cfgetospeed(&t), speed_t{B9600}) << "the settings the UART gave while the device was away";
+  line.write(3);
+  EXPECT_EQ(second.read(1, std::chrono::seconds(5)), std::vector<std::uint8_t>{3});
+  second.write({4, 5});
+  ASSERT_TRUE(eventually([&] { return got.size() == 3; }));
+  std::lock_guard lock(got.mutex);
+  EXPECT_EQ(got.bytes, (std::vector<std::uint8_t>{1, 4, 5}));
+}
+
+TEST(TermiosLineHangUp, APseudoTerminalNamedByItsOwnPathIsNotOpenedAgainUnderANewOwner) {
+  auto gone = std::make_unique<PtyPair>();
+  const std::string path = gone->slave();
+  platform::TermiosLine line(path);
+  gone->close_master();
+  ASSERT_TRUE(eventually([&] { return line.silent(); }));
+  gone.reset();
+  // The line has let the number go; the pseudo-terminals opened next take the free numbers
+  // from the lowest, so one of them soon has the old path.
+  std::vector<std::unique_ptr<PtyPair>> others;
+  ASSERT_TRUE(eventually([&] {
+    others.push_back(std::make_unique<PtyPair>());
+    return others.back()->slave() == path;
+  })) << "the number was never given out again";
+  const PtyPair& owner = *others.back();
+  line.write(7);
+  // Three times as long as the line waits between looks for its device.
+  EXPECT_FALSE(eventually([&] { return !line.silent(); }, std::chrono::milliseconds(750)));
+  EXPECT_TRUE(owner.read(1, std::chrono::milliseconds(100)).empty())
+      << "a byte went to another program's terminal";
 }
 
 }  // namespace

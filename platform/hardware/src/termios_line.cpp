@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,35 +69,61 @@ constexpr std::size_t kBacklogLimit = 4096;
 
 bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// The device numbers of the slave sides of pseudo-terminals.
+bool is_pty_slave(dev_t device) { return major(device) >= 136 && major(device) <= 143; }
+
+// How often a line whose device has gone looks for it again.
+constexpr std::chrono::milliseconds kLookAgainAfter{250};
+
 }  // namespace
 
 TermiosLine::TermiosLine(std::string path, MachineLoop* loop)
     : path_(std::move(path)), trace_(LineTrace::from_environment()) {
+  // A pseudo-terminal named by its own slave path does not come back once its far end has
+  // gone: the number passes to the next pseudo-terminal opened, likely another program's. A
+  // device under a name of its own (an adapter's node, a link) is looked for again.
+  if (struct stat named{}; ::lstat(path_.c_str(), &named) == 0)
+    may_reopen_ = !(S_ISCHR(named.st_mode) && is_pty_slave(named.st_rdev));
+  std::lock_guard lock(mutex_);
+  open_device_locked();
+  if (!loop) own_loop_ = std::make_unique<MachineLoop>();
+  loop_ = loop ? loop : own_loop_.get();
+  watched_ = EPOLLIN;
+  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
+}
+
+void TermiosLine::open_device_locked() {
   // A file, a folder, a FIFO or a socket is no port: it is not even opened.
   if (struct stat info{}; ::stat(path_.c_str(), &info) == 0 && !S_ISCHR(info.st_mode))
     throw std::system_error(ENOTTY, std::generic_category(), path_);
-  fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), path_);
-  if (::tcgetattr(fd_, &original_) != 0) {
+  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), path_);
+  termios original{};
+  if (::tcgetattr(fd, &original) != 0) {
     int error = errno;
-    ::close(fd_);
+    ::close(fd);
     throw std::system_error(error, std::generic_category(), path_);
   }
+  fd_ = fd;
+  original_ = original;
   ::ioctl(fd_, TIOCEXCL);  // nobody else may read the port while it is ours
-  {
-    std::lock_guard lock(mutex_);
-    configure_locked();
-  }
+  configure_locked();
   // A port opened fresh holds nothing from before: a reply that an earlier user of the device
   // left unread, or bytes it never got to send, would be taken for this session's traffic.
   ::tcflush(fd_, TCIOFLUSH);
   // A program killed by a signal puts the device back as it found it too.
   restore_slot_ = fatal_signals::restore_on_signal(fd_, original_, true);
-  if (!loop) own_loop_ = std::make_unique<MachineLoop>();
-  loop_ = loop ? loop : own_loop_.get();
-  std::lock_guard lock(mutex_);
-  watched_ = EPOLLIN;
-  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
+}
+
+void TermiosLine::close_device_locked() {
+  if (fd_ < 0) return;
+  fatal_signals::release(restore_slot_);
+  restore_slot_ = fatal_signals::kNoSlot;
+  ::ioctl(fd_, TIOCNXCL);
+  // TCSANOW: waiting for output to drain could hang on a far end that stopped reading.
+  ::tcsetattr(fd_, TCSANOW, &original_);
+  ::close(fd_);
+  fd_ = -1;
 }
 
 TermiosLine::~TermiosLine() {
@@ -104,18 +131,22 @@ TermiosLine::~TermiosLine() {
     std::lock_guard lock(mutex_);
     stopping_ = true;  // from here on nothing arms a timer or watches the device again
   }
-  // Waits for a handler or timer of the line that is running now.
-  loop_->unwatch(source_);
+  // Waits for a handler or timer of the line that is running now. One that ran just before
+  // may have opened the device again under a new source: that one goes too.
+  auto source = [this] {
+    std::lock_guard lock(mutex_);
+    return source_;
+  };
+  loop_->unwatch(source());
+  loop_->unwatch(source());
   {
     std::lock_guard lock(mutex_);
     if (delivery_) loop_->cancel(delivery_);
+    if (reopening_) loop_->cancel(reopening_);
   }
   own_loop_.reset();
-  fatal_signals::release(restore_slot_);
-  ::ioctl(fd_, TIOCNXCL);
-  // TCSANOW: waiting for output to drain could hang on a far end that stopped reading.
-  ::tcsetattr(fd_, TCSANOW, &original_);
-  ::close(fd_);
+  std::lock_guard lock(mutex_);
+  close_device_locked();
 }
 
 void TermiosLine::set_receiver(Receiver receiver) {
@@ -152,7 +183,13 @@ void TermiosLine::configure_locked() {
 
 void TermiosLine::set_modem_lines(bool dtr, bool rts) {
   std::lock_guard lock(mutex_);
-  if (!modem_lines_ || silent_) return;
+  modem_wanted_ = {dtr, rts};
+  drive_modem_lines_locked();
+}
+
+void TermiosLine::drive_modem_lines_locked() {
+  if (!modem_wanted_ || !modem_lines_ || silent_) return;
+  auto [dtr, rts] = *modem_wanted_;
   int raised = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
   int lowered = (TIOCM_DTR | TIOCM_RTS) & ~raised;
   for (auto [request, bits] : {std::pair{TIOCMBIS, raised}, std::pair{TIOCMBIC, lowered}}) {
@@ -213,10 +250,11 @@ void TermiosLine::on_device(std::uint32_t events) {
     if (!silent_ && (events & EPOLLOUT)) write_device();
     if (events & (EPOLLHUP | EPOLLERR)) fall_silent();
   }
-  // A silent device is watched no more: a hung-up one would be reported ready again and again.
-  // Only here, on the loop: the loop waits for its handlers to end before it forgets one.
   if (silent_) {
-    loop_->unwatch(source_);
+    // Let go of it now: a hung-up device would be reported ready again and again.
+    if (reopening_) loop_->cancel(reopening_);
+    reopening_ = 0;
+    look_for_device_locked();
     return;
   }
   watch_device();
@@ -283,6 +321,39 @@ void TermiosLine::write_device() {
 void TermiosLine::fall_silent() {
   silent_ = true;
   to_send_.clear();
+  // Let go of the device on the loop, whichever thread found it gone: an adapter's node or a
+  // pseudo-terminal's number is not freed while it is held open.
+  look_for_device_at(Steady::now());
+}
+
+void TermiosLine::look_for_device_at(Steady::time_point when) {
+  if (stopping_ || reopening_) return;
+  reopening_ = loop_->at(when, [this] {
+    std::lock_guard lock(mutex_);
+    reopening_ = 0;
+    if (silent_ && !stopping_) look_for_device_locked();
+  });
+}
+
+void TermiosLine::look_for_device_locked() {
+  if (fd_ >= 0) {
+    // On the loop, so the handler of the old source cannot be running.
+    loop_->unwatch(source_);
+    source_ = 0;
+    close_device_locked();
+  }
+  if (!may_reopen_) return;
+  try {
+    open_device_locked();
+  } catch (const std::system_error&) {
+    look_for_device_at(Steady::now() + kLookAgainAfter);
+    return;
+  }
+  silent_ = false;
+  modem_lines_ = true;
+  drive_modem_lines_locked();
+  watched_ = EPOLLIN;
+  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
 }
 
 void TermiosLine::deliver_soon(Steady::time_point when) {

@@ -5,7 +5,11 @@
 // yet is written when it has room); bytes read from the device are handed to the UART no
 // faster than one per character time (a pty does no pacing; the line keeps the rest), and not
 // while the UART still holds the previous one unread. When the far end goes away (hang-up,
-// EIO, the device vanishing) the line falls silent.
+// EIO, the device vanishing) the line falls silent and closes the device; every quarter of a
+// second it then tries to open the same path again (an adapter plugged in again, a link
+// pointed at a new terminal), and when that succeeds the line goes on with the settings and
+// modem lines the UART last gave it. A pseudo-terminal named by its own slave path is not
+// looked for again: its number passes to the next pseudo-terminal opened.
 //
 // The received bytes keep the wire's timeline: a byte is due when it came off the wire, but
 // never sooner than one character time after the previous byte was due. When it came off the
@@ -24,7 +28,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/fatal_signals.h"
 #include "platform/line.h"
@@ -57,7 +63,7 @@ class TermiosLine final : public HostLine {
   Micros expected_in() const override;
 
   const std::string& path() const { return path_; }
-  // The far end has gone away: nothing more is read or written.
+  // The far end has gone away: nothing is read or written until the device is back.
   bool silent() const;
   // False once the device refused modem-control requests (a pty has no modem lines).
   bool has_modem_lines() const;
@@ -67,7 +73,14 @@ class TermiosLine final : public HostLine {
 
   // The helpers below run with the line's mutex held (deliver_due releases it around the
   // receiver), on the loop (write_device also on the writer's thread).
+  void open_device_locked();
+  void close_device_locked();
   void configure_locked();
+  void drive_modem_lines_locked();
+  // Closes a device that has gone and tries to open the path again; if that fails, tries
+  // again later.
+  void look_for_device_locked();
+  void look_for_device_at(Steady::time_point when);
   void on_device(std::uint32_t events);
   void read_device();
   void write_device();
@@ -92,7 +105,10 @@ class TermiosLine final : public HostLine {
   LineSettings settings_;
   bool silent_ = false;
   bool modem_lines_ = true;
+  std::optional<std::pair<bool, bool>> modem_wanted_;  // DTR and RTS as the UART last set them
   bool stopping_ = false;
+  bool may_reopen_ = true;
+  MachineLoop::TimerId reopening_ = 0;
   MachineLoop::SourceId source_ = 0;
   std::uint32_t watched_ = 0;
   struct Received {
