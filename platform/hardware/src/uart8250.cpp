@@ -270,7 +270,13 @@ Micros Uart8250::quiet_for() const {
   std::lock_guard lock(mutex_);
   if (!(ier_ & kIerReceivedData) || !(mcr_ & kMcrOut2)) return kNever;
   if (lsr_ & kLsrDataReady) return 0;  // a byte waits to be taken
-  return line_ ? line_->quiet_for() : kNever;
+  const Micros line_quiet = line_ ? line_->quiet_for() : kNever;
+  // The far end answers what it was sent: its reply's first byte is whole one character time
+  // after the last byte sent has left the wire, at the soonest. A byte that breaks the promise
+  // (noise, a far end talking on its own) is still news at once; the promise only lets the
+  // pauses before a reply run ahead instead of waking the program every millisecond.
+  const Micros reply_quiet = shift_end_ + character_time(applied_) - board_.now();
+  return std::max(line_quiet, reply_quiet);
 }
 
 Micros Uart8250::expected_in() const {
