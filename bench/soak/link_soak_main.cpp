@@ -12,19 +12,18 @@
 // The saves go to SOAK.ZEL in a scratch folder of each run, removed at the end. Exit status 1
 // when a rule was broken, 2 on a bad command line.
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "platform/dosfiles.h"
 #include "soak/link_soak.h"
 
@@ -109,44 +108,15 @@ soak::Figures from_text(const std::string& text) {
   return f;
 }
 
-// Runs `runs` side by side, each in a process of its own (the configurator and the
-// platform hold one program's state), and adds up their figures.
+// Runs `runs` side by side and adds up their figures.
 soak::Figures run_all(const std::vector<soak::Options>& runs) {
-  struct Child {
-    pid_t pid;
-    int from;
-  };
-  std::vector<Child> children;
-  std::fflush(nullptr);
-  for (const soak::Options& options : runs) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) break;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(pipe_ends[0]);
-      const std::string text = to_text(run_in_scratch(options));
-      for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(pipe_ends[1], text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      ::_exit(0);
-    }
-    ::close(pipe_ends[1]);
-    if (pid > 0) children.push_back({pid, pipe_ends[0]});
-  }
+  const std::vector<bench::Finished> finished =
+      bench::run_side_by_side(runs.size(), [&](std::size_t i) { return to_text(run_in_scratch(runs[i])); });
   soak::Figures total;
-  if (children.size() != runs.size()) total.violations.push_back("a run could not be started");
-  for (const Child& child : children) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(child.from, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    ::close(child.from);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) total.violations.push_back("a run ended abnormally");
-    soak::add(total, from_text(text));
+  if (finished.size() != runs.size()) total.violations.push_back("a run could not be started");
+  for (const bench::Finished& run : finished) {
+    if (!run.ended_normally()) total.violations.push_back("a run ended abnormally");
+    soak::add(total, from_text(run.text));
   }
   return total;
 }
@@ -194,7 +164,7 @@ void print(const soak::Options& o, std::size_t jobs, const soak::Figures& f, dou
 
 int main(int argc, char** argv) {
   soak::Options options;
-  std::size_t jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::size_t jobs = bench::default_jobs();
   for (int i = 1; i < argc; ++i) {
     double value = 0;
     if (i + 1 >= argc || !number(argv[i + 1], value) || value < 0) return usage();
@@ -216,7 +186,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.show) jobs = 1;
-  jobs = std::min<std::size_t>(jobs, std::max<std::uint64_t>(options.per_kind, 1));
+  const std::vector<std::uint64_t> shares = bench::split(options.per_kind, jobs);
+  jobs = shares.size();
 
   const auto began = std::chrono::steady_clock::now();
   soak::Figures figures;
@@ -228,7 +199,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < jobs; ++i) {
       soak::Options run = options;
       run.seed = options.seed + i;
-      run.per_kind = options.per_kind / jobs + (i < options.per_kind % jobs ? 1 : 0);
+      run.per_kind = shares[i];
       runs.push_back(run);
     }
     figures = run_all(runs);

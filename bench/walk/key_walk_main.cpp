@@ -7,18 +7,15 @@
 // Each walk runs in a scratch tree of drives of its own. A finding names the seed of its walk
 // and the key: `key_walk --jobs 1 --seed S --keys K` with K past that key walks it again.
 // Exit status 1 when there is a finding, 2 on a bad command line.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "walk/key_walk.h"
 
 namespace {
@@ -111,41 +108,13 @@ walk::Figures walk_all(const std::vector<Walk>& walks) {
     add_text(total, to_text(walk_in_scratch(walks.front())));
     return total;
   }
-  struct Child {
-    pid_t pid;
-    int from;
-  };
-  std::vector<Child> children;
-  std::fflush(nullptr);
-  for (const Walk& w : walks) {
-    int ends[2];
-    if (::pipe(ends) != 0) break;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(ends[0]);
-      const std::string text = to_text(walk_in_scratch(w));
-      for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(ends[1], text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      ::_exit(0);
-    }
-    ::close(ends[1]);
-    if (pid > 0) children.push_back({pid, ends[0]});
-  }
-  if (children.size() != walks.size()) total.findings.push_back("a walk could not be started");
-  for (const Child& child : children) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(child.from, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    ::close(child.from);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      total.findings.push_back("a walk ended abnormally (status " + std::to_string(status) + ")");
-    add_text(total, text);
+  const std::vector<bench::Finished> finished = bench::run_side_by_side(
+      walks.size(), [&](std::size_t i) { return to_text(walk_in_scratch(walks[i])); });
+  if (finished.size() != walks.size()) total.findings.push_back("a walk could not be started");
+  for (const bench::Finished& run : finished) {
+    if (!run.ended_normally())
+      total.findings.push_back("a walk ended abnormally (status " + std::to_string(run.status) + ")");
+    add_text(total, run.text);
   }
   return total;
 }
@@ -159,7 +128,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::uint64_t seed = 1, keys = 1'000'000;
-  std::size_t jobs = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::size_t jobs = bench::default_jobs();
   for (int i = 1; i + 1 < argc + 1; i += 2) {
     if (i + 1 >= argc) return usage();
     char* end = nullptr;
@@ -175,9 +144,10 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  jobs = std::min<std::size_t>(jobs, std::max<std::uint64_t>(keys, 1));
+  const std::vector<std::uint64_t> shares = bench::split(keys, jobs);
+  jobs = shares.size();
   std::vector<Walk> walks;
-  for (std::size_t i = 0; i < jobs; ++i) walks.push_back({seed + i, keys / jobs + (i < keys % jobs ? 1 : 0)});
+  for (std::size_t i = 0; i < jobs; ++i) walks.push_back({seed + i, shares[i]});
 
   const auto began = std::chrono::steady_clock::now();
   const walk::Figures f = walk_all(walks);

@@ -28,7 +28,6 @@ constexpr std::uint8_t SLOT_SCONNESSA_H = 29;
 constexpr std::uint8_t STANDARD_ALTO = 24;
 constexpr std::uint8_t STANDARD_BASSO = 20;
 
-constexpr std::uint8_t EMULAZIONE_ONDA_QUADRA = 1;
 constexpr int RIGA_EMULAZIONE = 5;
 
 // Times count 20 ms steps; the disconnected-sensor time counts whole periods of 256

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "configurator/conversioni.h"
 #include "configurator/menu_parametri.h"
@@ -45,8 +46,6 @@ constexpr std::uint8_t SLOT_ISTERESI_PRECEDENTE = 38;
 // Where the table stands: line 0 on screen row 5, the marker at column 6.
 constexpr std::uint8_t PRIMA_RIGA_VETTURA = 5;
 constexpr std::uint8_t COLONNA_VETTURA = 9;
-
-constexpr std::uint8_t EMULAZIONE_ONDA_QUADRA = 1;
 
 // Value encodings: the overlap time counts 4 ms, the sensor delay 5 s; the cut-off
 // release speed is taken as at least 1200 rpm; positions in steps.
@@ -195,6 +194,23 @@ std::uint8_t Valore(std::uint8_t riga, std::uint8_t colore, const char* prompt, 
   return SchermoValore(Nome(riga), colore, prompt, si_virgola, 0, v);
 }
 
+// ENTER on a line that a position switches on (lines 9 and 14). A line that is on is
+// switched off: it shows the off option and `settaggio` is written 0. A line that is off asks
+// for the position. The outcome when the action ends here (switched off, or the value screen
+// left with ESC or an empty field); none when a position was confirmed: the line then shows
+// blank and its slot holds the position, 20 to 240, for the caller to write.
+std::optional<Esito> SpentaOPosizione(std::uint8_t riga, std::uint8_t settaggio) {
+  if (!Disinserito(attive[riga])) {
+    attive[riga] = testi->scelte_on_off[0];
+    return EsitoDi(MandaValoreSettaggio(0, settaggio));
+  }
+  float v = 0;
+  if (Valore(riga, COLORE_ROSSO_CHIARO, testi->immettere_20_240, 0, v) != 0) return Esito::Ridisegna;
+  attive[riga] = comuni.vuoto;
+  buffer_dati[riga] = ByteEntro(v, POSIZIONE_MINIMA, POSIZIONE_MASSIMA);
+  return std::nullopt;
+}
+
 // How the line 10 entry ended.
 enum class Immesso { Scritto, Fallito, Annullato };
 
@@ -212,15 +228,7 @@ Immesso ValoreTpsAffondata() {
 // group, which is closed also when line 10 is left with ESC.
 Esito Affondata() {
   std::uint8_t* b = buffer_dati;
-  if (!Disinserito(attive[RIGA_AFFONDATA])) {
-    attive[RIGA_AFFONDATA] = testi->scelte_on_off[0];
-    return EsitoDi(MandaValoreSettaggio(0, SET_AFFONDATA));
-  }
-  float v = 0;
-  if (Valore(RIGA_AFFONDATA, COLORE_ROSSO_CHIARO, testi->immettere_20_240, 0, v) != 0)
-    return Esito::Ridisegna;
-  attive[RIGA_AFFONDATA] = comuni.vuoto;
-  b[RIGA_AFFONDATA] = ByteEntro(v, POSIZIONE_MINIMA, POSIZIONE_MASSIMA);
+  if (const std::optional<Esito> esito = SpentaOPosizione(RIGA_AFFONDATA, SET_AFFONDATA)) return *esito;
   return EsitoDi(InGruppo([b] {
     if (SendDato(b[RIGA_AFFONDATA], DATO_POSIZIONE_AFFONDATA) != 0) return std::int16_t{1};
     if (MandaValoreSettaggio(1, SET_AFFONDATA) != 0) return std::int16_t{1};
@@ -250,15 +258,8 @@ Esito CutOff() {
 }
 
 Esito DefaultFisso() {
-  if (!Disinserito(attive[RIGA_DEFAULT_FISSO])) {
-    attive[RIGA_DEFAULT_FISSO] = testi->scelte_on_off[0];
-    return EsitoDi(MandaValoreSettaggio(0, SET_DEFAULT_FISSO));
-  }
-  float v = 0;
-  if (Valore(RIGA_DEFAULT_FISSO, COLORE_ROSSO_CHIARO, testi->immettere_20_240, 0, v) != 0)
-    return Esito::Ridisegna;
-  attive[RIGA_DEFAULT_FISSO] = comuni.vuoto;
-  buffer_dati[RIGA_DEFAULT_FISSO] = ByteEntro(v, POSIZIONE_MINIMA, POSIZIONE_MASSIMA);
+  if (const std::optional<Esito> esito = SpentaOPosizione(RIGA_DEFAULT_FISSO, SET_DEFAULT_FISSO))
+    return *esito;
   return EsitoDi(MandaValoreSettaggio(buffer_dati[RIGA_DEFAULT_FISSO], SET_DEFAULT_FISSO));
 }
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The emulation type (setting 1) of the square wave.
+inline constexpr std::uint8_t EMULAZIONE_ONDA_QUADRA = 1;
+
 // The square-wave menu: the standard wave or the built one, then the emulation type set
 // to the square wave (setting 1 = 1, `attive`[5] its name). ESC at the first choice
 // returns with nothing sent. The wave is mirrored in slots 25 to 29 of buffer_dati.
