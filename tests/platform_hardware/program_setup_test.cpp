@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +83,12 @@ TEST_F(ProgramSetup, ProgramCleanupStopsTheMachineAndRestoresTheDevice) {
   PtyPair pty;
   {
     platform::TermiosLine line(pty.slave());
-    line.set_receiver([](std::uint8_t, std::uint8_t) {});
+    std::atomic<bool> got{false};
+    line.set_receiver([&got](std::uint8_t, std::uint8_t) { got = true; });
     line.write(0x0A);
     pty.read(1, 2000ms);
     pty.write({0x82});
-    hardware_test::eventually([&] { return false; }, 100ms);  // let the bridge read it
+    hardware_test::eventually([&] { return got.load(); });  // the line has read it, and traced it
   }
   std::exit(0);
 }
