@@ -5,13 +5,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "e2e/ecu_sim_child.h"
+#include "e2e/files.h"
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
 #include "ecusim/memory.h"
@@ -104,11 +103,6 @@ class GestioneFileE2e : public ::testing::Test {
         tempo);
   }
 
-  static std::string Leggi(const fs::path& percorso) {
-    std::ifstream in(percorso, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
   fs::path tmp_;
 };
 
@@ -123,7 +117,7 @@ TEST_F(GestioneFileE2e, AFileSavedByOneBuildLoadsTheSameBlockIntoAnotherEcuWithT
     term.type("prova\r");
     ASSERT_TRUE(term.wait_until([&] { return !term.find("INSERISCI"); })) << term.dump();
   });
-  const std::string file = Leggi(tmp_ / "work" / "prova.zel");
+  const std::string file = e2e::read_file(tmp_ / "work" / "prova.zel");
   ASSERT_EQ(file.size(), 61u);
   EXPECT_EQ(file.substr(59), "\n\n");
   const ecusim::MemoryImage salvata = ecusim::load_eeprom(eeprom_prima);

@@ -12,12 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "e2e/ecu_sim_child.h"
+#include "e2e/files.h"
 #include "e2e/terminal_session.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +25,6 @@ using namespace e2e;
 namespace {
 
 constexpr const char* kPathLines = "\r\nSET PATH=%PATH%;C:\\ZEL;\r\n";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Drive A: a copy of the disk, every file write-protected; drive C: an empty folder.
 class Drives {
@@ -144,14 +138,12 @@ bool on_path(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-// A command's standard output, and whether it succeeded.
 // The text of every sanitizer report file in `folder` whose name starts with `prefix`.
 std::string sanitizer_reports(const fs::path& folder, const std::string& prefix) {
   std::string reports;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
-    std::ifstream in(entry.path());
-    reports.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    reports += read_file(entry.path());
   }
   return reports;
 }

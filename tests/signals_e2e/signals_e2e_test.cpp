@@ -17,13 +17,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/ecu_sim_child.h"
+#include "e2e/files.h"
 #include "e2e/terminal_session.h"
 
 namespace {
@@ -94,17 +94,6 @@ void expect_same_settings(const termios& before, const termios& after) {
   EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0) << "control characters";
   EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 class SignalsE2e : public ::testing::TestWithParam<Case> {

@@ -12,14 +12,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/ecu_sim_child.h"
+#include "e2e/files.h"
 #include "e2e/terminal_session.h"
 
 namespace {
@@ -41,22 +40,11 @@ std::string test_name(const ::testing::TestParamInfo<Place>& info) {
   return "";
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int requests_in(const fs::path& trace) {
-  const std::string text = read_file(trace);
-  int n = 0;
-  for (std::size_t at = text.find("PC>ECU"); at != std::string::npos; at = text.find("PC>ECU", at + 1)) ++n;
-  return n;
-}
+int requests_in(const fs::path& trace) { return count_of(read_file(trace), "PC>ECU"); }
 
 // CPU seconds a process has spent, user and system, from /proc.
 double cpu_seconds_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
   // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string field;

@@ -88,8 +88,7 @@ TermiosLine::TermiosLine(std::string path, MachineLoop* loop)
   open_device_locked();
   if (!loop) own_loop_ = std::make_unique<MachineLoop>();
   loop_ = loop ? loop : own_loop_.get();
-  watched_ = EPOLLIN;
-  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
+  watch_opened_device_locked();
 }
 
 void TermiosLine::open_device_locked() {
@@ -113,6 +112,11 @@ void TermiosLine::open_device_locked() {
   ::tcflush(fd_, TCIOFLUSH);
   // A program killed by a signal puts the device back as it found it too.
   restore_slot_ = fatal_signals::restore_on_signal(fd_, original_, true);
+}
+
+void TermiosLine::watch_opened_device_locked() {
+  watched_ = EPOLLIN;
+  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
 }
 
 void TermiosLine::close_device_locked() {
@@ -352,8 +356,7 @@ void TermiosLine::look_for_device_locked() {
   silent_ = false;
   modem_lines_ = true;
   drive_modem_lines_locked();
-  watched_ = EPOLLIN;
-  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
+  watch_opened_device_locked();
 }
 
 void TermiosLine::deliver_soon(Steady::time_point when) {

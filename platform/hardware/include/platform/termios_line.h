@@ -74,6 +74,8 @@ class TermiosLine final : public HostLine {
   // The helpers below run with the line's mutex held (deliver_due releases it around the
   // receiver), on the loop (write_device also on the writer's thread).
   void open_device_locked();
+  // Has the loop watch a device just opened, for input.
+  void watch_opened_device_locked();
   void close_device_locked();
   void configure_locked();
   void drive_modem_lines_locked();
