@@ -64,7 +64,7 @@ int wait(int set, epoll_event* ready, Micros left) {
 void add_pause_watch(PauseWatch& watch) {
   watches.push_back(&watch);
   epoll_event e{};
-  e.events = EPOLLIN;
+  e.events = EPOLLIN | EPOLLET;
   e.data.ptr = &watch;
   ::epoll_ctl(wait_set().set, EPOLL_CTL_ADD, watch.descriptor(), &e);
 }

@@ -27,9 +27,12 @@ struct ServingScope {
   ServingScope& operator=(const ServingScope&) = delete;
 };
 
+// Every descriptor is watched for its edges: a handler takes all there is (a device is read
+// until it has no more, a timer or a wake-up is read out), so nothing is left for a level
+// to report again, and no wait polls a descriptor once more only to find it empty.
 void add(int set, int fd, std::uint32_t events, std::uint64_t data) {
   epoll_event e{};
-  e.events = events;
+  e.events = events | EPOLLET;
   e.data.u64 = data;
   if (::epoll_ctl(set, EPOLL_CTL_ADD, fd, &e) != 0)
     throw std::system_error(errno, std::generic_category(), "epoll");
@@ -81,7 +84,7 @@ void MachineLoop::change(SourceId id, std::uint32_t events) {
   auto found = sources_.find(id);
   if (found == sources_.end()) return;
   epoll_event e{};
-  e.events = events;
+  e.events = events | EPOLLET;
   e.data.u64 = id;
   ::epoll_ctl(inner_, EPOLL_CTL_MOD, found->second.fd, &e);
 }
@@ -163,7 +166,7 @@ void MachineLoop::give_back() {
     arm_timer_locked();
   }
   epoll_event e{};
-  e.events = EPOLLIN;
+  e.events = EPOLLIN | EPOLLET;
   e.data.u64 = 0;
   ::epoll_ctl(outer_, EPOLL_CTL_MOD, inner_, &e);
   borrowed_ = false;
@@ -172,32 +175,42 @@ void MachineLoop::give_back() {
 void MachineLoop::serve() {
   std::lock_guard serving(serving_);
   ServingScope scope;
-  epoll_event ready[16];
-  int count = ::epoll_wait(inner_, ready, 16, 0);
-  for (int i = 0; i < count; ++i) {
-    if (ready[i].data.u64 == kTimerData) {
-      run_due_timers();
-      continue;
+  // The set is watched for its edges too: everything ready is taken before the set is left.
+  constexpr int kAtOnce = 16;
+  int count = kAtOnce;
+  while (count == kAtOnce) {
+    epoll_event ready[kAtOnce];
+    count = ::epoll_wait(inner_, ready, kAtOnce, 0);
+    for (int i = 0; i < count; ++i) {
+      if (ready[i].data.u64 == kTimerData) {
+        run_due_timers();
+        continue;
+      }
+      Handler handler;
+      {
+        std::lock_guard lock(mutex_);
+        auto found = sources_.find(ready[i].data.u64);
+        if (found == sources_.end()) continue;  // unwatched by an earlier handler of this round
+        handler = found->second.handler;
+      }
+      handler(ready[i].events);
     }
-    Handler handler;
-    {
-      std::lock_guard lock(mutex_);
-      auto found = sources_.find(ready[i].data.u64);
-      if (found == sources_.end()) continue;  // unwatched by an earlier handler of this round
-      handler = found->second.handler;
-    }
-    handler(ready[i].events);
   }
 }
 
 void MachineLoop::run_due_timers() {
   std::uint64_t expirations = 0;
   [[maybe_unused]] auto got = ::read(timer_fd_, &expirations, sizeof expirations);
+  {
+    // The descriptor has expired: nothing is armed until an action or the end of this round
+    // arms it, once, for the first timer left.
+    std::lock_guard lock(mutex_);
+    armed_for_ = Steady::time_point::max();
+  }
   for (;;) {
     std::function<void()> action;
     {
       std::lock_guard lock(mutex_);
-      armed_for_ = Steady::time_point::max();
       Steady::time_point now = Steady::now();
       if (now >= defer_until_) defer_from_ = Steady::time_point::max();
       Steady::time_point due = timers_.empty() ? now : timers_.begin()->first.first;

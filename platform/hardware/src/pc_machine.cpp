@@ -17,8 +17,6 @@ std::atomic<PcMachine*> current_machine{nullptr};
 
 // A pause of the main flow serves the machine's loop itself: a byte coming in or a character
 // time ending then wakes the main flow alone, which takes the interrupt right away.
-// A pause of the main flow serves the machine's loop itself: a byte coming in or a character
-// time ending then wakes the main flow alone, which takes the interrupt right away.
 class LoopLender final : public PauseWatch {
  public:
   explicit LoopLender(MachineLoop& loop) : loop_(loop) {}

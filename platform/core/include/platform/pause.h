@@ -13,7 +13,8 @@ namespace platform {
 class PauseWatch {
  public:
   virtual ~PauseWatch() = default;
-  // The descriptor every pause watches for this watch; readable when serve() has work.
+  // The descriptor every pause watches for this watch; it becomes readable when serve() has
+  // work. A pause wakes on that edge only: serve() takes all the work there is.
   virtual int descriptor() const = 0;
   // A pause starts to wait, and ends.
   virtual void lend() {}

@@ -38,8 +38,10 @@ class MachineLoop {
   MachineLoop(const MachineLoop&) = delete;
   MachineLoop& operator=(const MachineLoop&) = delete;
 
-  // Watches `fd` for the epoll `events` (level-triggered); `handler` gets what was ready.
-  // Hang-up and errors are always reported.
+  // Watches `fd` for the epoll `events`; `handler` gets what became ready. The loop waits for
+  // edges: a handler takes all there is (reads until the descriptor has no more, writes until
+  // it takes no more), or nothing wakes the loop for the rest. Hang-up and errors are always
+  // reported.
   SourceId watch(int fd, std::uint32_t events, Handler handler);
   void change(SourceId id, std::uint32_t events);
   // After this returns the handler is not called again (unless it is the one running on this
