@@ -3,6 +3,7 @@
 // wake the loop again, whoever serves it.
 #include "platform/machine_loop.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
