@@ -112,6 +112,15 @@ TEST(Faults, NewPlanTakesEffectFromTheNextRequest) {
   EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
 }
 
+TEST(Faults, AnOpcodeKeepsTheFaultToItsRequestsAndTheNumbersCountThemAll) {
+  Ecu ecu = with_faults({"busy@1,2#7", "silent=1#4"});
+  EXPECT_EQ(send(ecu, {9, 9}), (Bytes{130, 130}));        // 1: a disconnection, not a read
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{124, 124}));  // 2: a data read, scheduled
+  EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
+  EXPECT_EQ(send(ecu, {4, 0, 4}), Bytes{});  // every settings read goes unanswered
+  EXPECT_EQ(send(ecu, {4, 0, 4}), Bytes{});
+}
+
 TEST(Faults, SlowReplyIsHeldBackByTheDelay) {
   Ecu ecu = with_faults({"slow@1:50"});
   auto timed = send_timed(ecu, {9, 9}, 1'000'000);
@@ -152,11 +161,18 @@ TEST(FaultRules, Parse) {
   EXPECT_EQ(slow.kind, FaultKind::kSlow);
   EXPECT_EQ(slow.delay, 45'000);
   EXPECT_EQ(parse_fault_rule("flipped-bit@4").kind, FaultKind::kFlippedBit);
+  EXPECT_FALSE(r.opcode);
+  EXPECT_EQ(parse_fault_rule("silent=1#4").opcode, 4);
+  FaultRule slow_reads = parse_fault_rule("slow@2,3:60#7");
+  EXPECT_EQ(slow_reads.delay, 60'000);
+  EXPECT_EQ(slow_reads.opcode, 7);
+  EXPECT_EQ(slow_reads.schedule, (std::set<std::uint64_t>{2, 3}));
 }
 
 TEST(FaultRules, RefuseMalformedText) {
   for (const char* bad : {"", "loud=0.1", "busy", "busy=1.5", "busy=-0.1", "busy=x", "busy@0", "busy@1,,2",
-                          "busy=0.1:30", "slow=0.1:x", "busy=0.1 "}) {
+                          "busy=0.1:30", "slow=0.1:x", "busy=0.1 ", "busy#4", "busy=0.1#256",
+                          "busy=0.1#", "busy=0.1#x"}) {
     EXPECT_THROW(parse_fault_rule(bad), std::invalid_argument) << '"' << bad << '"';
   }
 }

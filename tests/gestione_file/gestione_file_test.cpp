@@ -62,7 +62,7 @@ class Gestione : public BancoFile {
     std::size_t connessione = rig().ecu().requests().size();
     std::set<std::uint64_t> da;
     for (std::uint64_t i = 0; i < 1000; ++i) da.insert(connessione + n + i);
-    o.ecu_faults.rules.push_back({ecusim::FaultKind::kSilent, 0.0, da, 0});
+    o.ecu_faults.rules.push_back({ecusim::FaultKind::kSilent, 0.0, da, 0, std::nullopt});
     return o;
   }
 

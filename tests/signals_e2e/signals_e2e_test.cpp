@@ -60,9 +60,6 @@ std::string case_name(const Case& c) {
 std::string test_name(const ::testing::TestParamInfo<Case>& info) { return case_name(info.param); }
 void PrintTo(const Case& c, std::ostream* out) { *out << case_name(c); }
 
-// The requests the configurator makes before its main menu: the port probe and the
-// identification.
-constexpr int kRequestsBeforeTheMenu = 2;
 // The first and last address of the settings block a save reads.
 constexpr const char* kFirstBlockRead = "read data 162";
 constexpr const char* kLastBlockRead = "read data 220";
@@ -117,17 +114,21 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
 
   std::vector<std::string> simulator_arguments(Place place) const {
     std::vector<std::string> arguments{"--trace-file", trace().string()};
-    if (place == Place::port_search || place == Place::transaction) {
-      // The probes of the port search, or every request after the main menu, go unanswered:
-      // the configurator asks again and again, for seconds.
-      int first = place == Place::port_search ? 1 : kRequestsBeforeTheMenu + 1;
+    if (place == Place::port_search) {
+      // The probes of the port search go unanswered: the configurator asks again and again,
+      // for seconds.
       std::string numbers;
-      for (int n = first; n < first + 40; ++n) {
+      for (int n = 1; n <= 40; ++n) {
         if (!numbers.empty()) numbers += ',';
         numbers += std::to_string(n);
       }
       arguments.push_back("--fault");
       arguments.push_back(numbers.insert(0, "silent@"));
+    }
+    if (place == Place::transaction) {
+      // No settings read is answered, however often the connection before the menu had to
+      // ask: the vehicle settings menu's first read is asked again and again, for seconds.
+      arguments.insert(arguments.end(), {"--fault", "silent=1#4"});
     }
     if (place == Place::save) {
       // Each reply comes late, yet in time: the 59 reads of a save take seconds.
@@ -172,7 +173,7 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
         return;
       case Place::transaction:
         term.type("2");
-        ASSERT_TRUE(term.wait_until([&] { return requests_at_least(kRequestsBeforeTheMenu + 1); }))
+        ASSERT_TRUE(term.wait_until([&] { return frames().find("no reply (silent)") != std::string::npos; }))
             << frames();
         ASSERT_FALSE(term.find("TIMEOUT ERROR")) << term.dump();
         return;

@@ -54,7 +54,7 @@ LiveValues Ecu::live_values(Micros now) {
 }
 
 Exchange Ecu::handle(const Request& r) {
-  Exchange x{r, {}, {}, faults_.next(), {}};
+  Exchange x{r, {}, {}, faults_.next(r.opcode), {}};
   const auto arg = [&](std::size_t i) { return r.args.at(i); };
 
   if (x.faults.silent || x.faults.busy) {

@@ -44,7 +44,7 @@ std::string_view fault_name(FaultKind kind) {
 FaultRule parse_fault_rule(std::string_view text) {
   FaultRule rule;
   std::string_view rest = text;
-  std::size_t name_end = rest.find_first_of("=@:");
+  std::size_t name_end = rest.find_first_of("=@:#");
   std::string_view name = rest.substr(0, name_end);
   bool known = false;
   for (const auto& n : kNames) {
@@ -57,6 +57,13 @@ FaultRule parse_fault_rule(std::string_view text) {
     bad(text,
         "unknown kind (silent, busy, wrong-status, bad-checksum, flipped-bit, lost-byte, stray-byte, slow)");
   rest = name_end == std::string_view::npos ? std::string_view{} : rest.substr(name_end);
+
+  if (std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    auto opcode = number<unsigned>(text, rest.substr(hash + 1), "the opcode must be a whole number from 0 to 255");
+    if (opcode > 255) bad(text, "the opcode must be a whole number from 0 to 255");
+    rule.opcode = static_cast<std::uint8_t>(opcode);
+    rest = rest.substr(0, hash);
+  }
 
   if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
     if (rule.kind != FaultKind::kSlow) bad(text, "only slow takes a delay");
@@ -101,14 +108,15 @@ std::uint64_t FaultInjector::random() {
 
 double FaultInjector::uniform() { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
 
-FaultDecision FaultInjector::next() {
+FaultDecision FaultInjector::next(std::uint8_t opcode) {
   ++count_;
   FaultDecision d;
   for (const FaultRule& rule : plan_.rules) {
-    // A rate draws a number on every request, hit or not, so the sequence depends only on
-    // the seed and the number of requests.
+    // A rate draws a number on every request, hit or not, of any opcode, so the sequence
+    // depends only on the seed and the number of requests.
     bool hit = rule.schedule.contains(count_);
     if (rule.rate > 0.0 && uniform() < rule.rate) hit = true;
+    if (rule.opcode && *rule.opcode != opcode) hit = false;
     if (!hit) continue;
     switch (rule.kind) {
       case FaultKind::kSilent:

@@ -1,7 +1,7 @@
 #pragma once
 // Faults the ECU can be told to make, each at a rate (a probability per request) or on a
 // schedule (the numbers of the requests it hits, counting every accepted request from 1),
-// reproducible from a seed: the same seed and the same requests give the same faults.
+// optionally only on the requests of one opcode, reproducible from a seed: the same seed and the same requests give the same faults.
 //
 // - silent: the request is not answered and has no effect (the ECU did not hear it);
 // - busy: the reply is 124, 124 and the request has no effect;
@@ -10,6 +10,7 @@
 //   bit of one byte inverted (any byte, the status included), one byte left out, one random
 //   byte put in, or the reply held back by the fault's delay.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,10 +38,11 @@ struct FaultRule {
   double rate = 0.0;                 // 0..1, per request
   std::set<std::uint64_t> schedule;  // request numbers, from 1
   Micros delay = 40'000;             // slow only: how long the reply is held back
+  std::optional<std::uint8_t> opcode;  // only requests with this opcode; none: every request
 };
 
-// Parses "KIND=RATE", "KIND@N,N,..." or both ("busy=0.1@3,4"); slow takes ":MS" at the end
-// ("slow=0.2:50"). Throws std::invalid_argument with a message naming the fault.
+// Parses "KIND=RATE", "KIND@N,N,..." or both ("busy=0.1@3,4"); slow takes ":MS" ("slow=0.2:50");
+// "#OP" at the end limits the rule to requests with opcode OP ("silent=1#4"). Throws std::invalid_argument with a message naming the fault.
 FaultRule parse_fault_rule(std::string_view text);
 
 struct FaultPlan {
@@ -69,8 +71,8 @@ class FaultInjector {
   explicit FaultInjector(FaultPlan plan = {});
   // Replaces the plan; schedules count the requests from the next one, as 1.
   void set_plan(FaultPlan plan);
-  // Decides the faults of the next accepted request.
-  FaultDecision next();
+  // Decides the faults of the next accepted request, whose opcode is `opcode`.
+  FaultDecision next(std::uint8_t opcode);
   // Spoils a reply as `decision` says (busy and silent are handled by the ECU itself).
   static void spoil(std::vector<std::uint8_t>& reply, const FaultDecision& decision);
 
