@@ -114,7 +114,7 @@ TEST(Faults, NewPlanTakesEffectFromTheNextRequest) {
 
 TEST(Faults, AnOpcodeKeepsTheFaultToItsRequestsAndTheNumbersCountThemAll) {
   Ecu ecu = with_faults({"busy@1,2#7", "silent=1#4"});
-  EXPECT_EQ(send(ecu, {9, 9}), (Bytes{130, 130}));        // 1: a disconnection, not a read
+  EXPECT_EQ(send(ecu, {9, 9}), (Bytes{130, 130}));         // 1: a disconnection, not a read
   EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{124, 124}));  // 2: a data read, scheduled
   EXPECT_EQ(send(ecu, {7, 193, 200}), (Bytes{130, 10, 140}));
   EXPECT_EQ(send(ecu, {4, 0, 4}), Bytes{});  // every settings read goes unanswered
@@ -170,9 +170,9 @@ TEST(FaultRules, Parse) {
 }
 
 TEST(FaultRules, RefuseMalformedText) {
-  for (const char* bad : {"", "loud=0.1", "busy", "busy=1.5", "busy=-0.1", "busy=x", "busy@0", "busy@1,,2",
-                          "busy=0.1:30", "slow=0.1:x", "busy=0.1 ", "busy#4", "busy=0.1#256",
-                          "busy=0.1#", "busy=0.1#x"}) {
+  for (const char* bad :
+       {"", "loud=0.1", "busy", "busy=1.5", "busy=-0.1", "busy=x", "busy@0", "busy@1,,2", "busy=0.1:30",
+        "slow=0.1:x", "busy=0.1 ", "busy#4", "busy=0.1#256", "busy=0.1#", "busy=0.1#x"}) {
     EXPECT_THROW(parse_fault_rule(bad), std::invalid_argument) << '"' << bad << '"';
   }
 }

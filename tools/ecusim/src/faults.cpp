@@ -59,7 +59,8 @@ FaultRule parse_fault_rule(std::string_view text) {
   rest = name_end == std::string_view::npos ? std::string_view{} : rest.substr(name_end);
 
   if (std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    auto opcode = number<unsigned>(text, rest.substr(hash + 1), "the opcode must be a whole number from 0 to 255");
+    auto opcode =
+        number<unsigned>(text, rest.substr(hash + 1), "the opcode must be a whole number from 0 to 255");
     if (opcode > 255) bad(text, "the opcode must be a whole number from 0 to 255");
     rule.opcode = static_cast<std::uint8_t>(opcode);
     rest = rest.substr(0, hash);

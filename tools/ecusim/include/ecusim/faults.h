@@ -1,7 +1,8 @@
 #pragma once
 // Faults the ECU can be told to make, each at a rate (a probability per request) or on a
 // schedule (the numbers of the requests it hits, counting every accepted request from 1),
-// optionally only on the requests of one opcode, reproducible from a seed: the same seed and the same requests give the same faults.
+// optionally only on the requests of one opcode, reproducible from a seed: the same seed and
+// the same requests give the same faults.
 //
 // - silent: the request is not answered and has no effect (the ECU did not hear it);
 // - busy: the reply is 124, 124 and the request has no effect;
@@ -35,14 +36,15 @@ std::string_view fault_name(FaultKind kind);
 
 struct FaultRule {
   FaultKind kind = FaultKind::kBusy;
-  double rate = 0.0;                 // 0..1, per request
-  std::set<std::uint64_t> schedule;  // request numbers, from 1
-  Micros delay = 40'000;             // slow only: how long the reply is held back
+  double rate = 0.0;                   // 0..1, per request
+  std::set<std::uint64_t> schedule;    // request numbers, from 1
+  Micros delay = 40'000;               // slow only: how long the reply is held back
   std::optional<std::uint8_t> opcode;  // only requests with this opcode; none: every request
 };
 
 // Parses "KIND=RATE", "KIND@N,N,..." or both ("busy=0.1@3,4"); slow takes ":MS" ("slow=0.2:50");
-// "#OP" at the end limits the rule to requests with opcode OP ("silent=1#4"). Throws std::invalid_argument with a message naming the fault.
+// "#OP" at the end limits the rule to requests with opcode OP ("silent=1#4"). Throws
+// std::invalid_argument with a message naming the fault.
 FaultRule parse_fault_rule(std::string_view text);
 
 struct FaultPlan {
