@@ -14,17 +14,19 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/side_by_side.h"
 #include "platform/dosfiles.h"
+#include "scratch/folder.h"
 #include "soak/link_soak.h"
 
 namespace {
@@ -46,18 +48,19 @@ int usage() {
 
 // One run in a scratch folder of its own, which is its current directory meanwhile.
 soak::Figures run_in_scratch(const soak::Options& options) {
-  std::string folder = (std::filesystem::temp_directory_path() / "link-soak-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
+  std::optional<scratch::Folder> folder;
+  try {
+    folder.emplace("link-soak");
+  } catch (const std::system_error& e) {
     soak::Figures failed;
-    failed.violations.push_back(std::string("no scratch folder: ") + std::strerror(errno));
+    failed.violations.push_back("no scratch folder: " + e.code().message());
     return failed;
   }
   const std::filesystem::path start = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  std::filesystem::current_path(folder->path());
   platform::dos::reload_drives();
   soak::Figures figures = soak::run(options);
   std::filesystem::current_path(start);
-  std::filesystem::remove_all(folder);
   return figures;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "configurator/solka.h"
 #include "ecusim/memory.h"
@@ -333,13 +334,20 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The walk's folder; one that cannot be made fails the walk as the rest of its set-up does.
+scratch::Folder walk_folder() {
+  try {
+    return scratch::Folder("key-walk");
+  } catch (const std::system_error&) {
+    throw std::runtime_error("key walk: no scratch folder");
+  }
+}
+
 }  // namespace
 
 ScratchDrives::ScratchDrives(std::uint64_t seed)
-    : seed_(seed), previous_directory_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "key-walk-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("key walk: no scratch folder");
-  root_ = std::filesystem::canonical(pattern);
+    : seed_(seed), folder_(walk_folder()), previous_directory_(std::filesystem::current_path()) {
+  root_ = std::filesystem::canonical(folder_.path());
   for (const char* name : kDriveVariables) {
     const char* value = std::getenv(name);
     saved_environment_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
@@ -389,10 +397,10 @@ ScratchDrives::~ScratchDrives() {
     }
   }
   platform::dos::reload_drives();
+  // The owner's rights back on everything in the tree, for its removal with folder_ after this.
   for (std::filesystem::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(root_, ec);
 }
 
 }  // namespace walk

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 
 using namespace e2e;
 namespace fs = std::filesystem;
@@ -26,8 +27,6 @@ namespace {
 class DemoTree {
  public:
   DemoTree() {
-    char pattern[] = "/tmp/demo_e2e_XXXXXX";
-    root_ = ::mkdtemp(pattern);
     fs::create_directories(root_ / "scripts");
     fs::create_directories(root_ / "build" / "bin");
     fs::create_directories(root_ / "tools");
@@ -37,9 +36,6 @@ class DemoTree {
     fs::create_symlink(ZEL_CONFIGURATOR, root_ / "build" / "bin" / "configurator_in");
     fs::create_symlink(ZEL_ECU_SIM, root_ / "build" / "bin" / "ecu-sim");
   }
-  ~DemoTree() { fs::remove_all(root_); }
-  DemoTree(const DemoTree&) = delete;
-  DemoTree& operator=(const DemoTree&) = delete;
 
   fs::path demo() const { return root_ / "scripts" / "demo"; }
   fs::path tools() const { return root_ / "tools"; }
@@ -49,7 +45,8 @@ class DemoTree {
     std::ofstream(path) << text;
     fs::permissions(path, fs::perms::owner_all);
   }
-  fs::path root_;
+  scratch::Folder folder_{"zel-demo-e2e"};
+  fs::path root_ = folder_.path();
 };
 
 // The processes of a session (the demo is the leader of its own), but for the leader.

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "scratch/folder.h"
 
 using namespace e2e;
 using namespace std::chrono_literals;
@@ -62,8 +63,8 @@ TEST(EcuSimChild, MuchOutputOnEitherStreamNeverBlocksTheProgram) {
 }
 
 TEST(EcuSimChild, GoingOutOfScopeStopsTheSimulatorWithSigterm) {
-  char pattern[] = "/tmp/ecu_sim_child_XXXXXX";
-  const std::filesystem::path dir = ::mkdtemp(pattern);
+  const scratch::Folder folder("zel-ecu-sim-child");
+  const std::filesystem::path dir = folder.path();
   const std::filesystem::path note = dir / "note";
   pid_t pid = -1;
   {
@@ -77,5 +78,4 @@ TEST(EcuSimChild, GoingOutOfScopeStopsTheSimulatorWithSigterm) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "TERM\n");
   EXPECT_NE(::kill(pid, 0), 0) << "reaped, not left a zombie";
-  std::filesystem::remove_all(dir);
 }

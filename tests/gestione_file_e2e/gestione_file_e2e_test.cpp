@@ -2,7 +2,6 @@
 // ECU's block to a file, and the English and Polish builds load that file into ECUs whose
 // memory was different; each ECU then holds the first one's block.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
 #include "ecusim/memory.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -43,14 +43,7 @@ const Build kPl{ZEL_CONFIGURATOR_PL, "ZARZADZANIE KARTOTEKAMI", "1. ZAPIS KONFIG
 class GestioneFileE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string modello = (fs::temp_directory_path() / "zel-file-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(modello.data()), nullptr);
-    tmp_ = modello;
     for (const char* cartella : {"a", "c", "work"}) fs::create_directory(tmp_ / cartella);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp_, ec);
   }
 
   fs::path Eeprom(const std::string& nome, const ecusim::Memory& memoria) {
@@ -103,7 +96,8 @@ class GestioneFileE2e : public ::testing::Test {
         tempo);
   }
 
-  fs::path tmp_;
+  scratch::Folder temporanea_{"zel-file-e2e"};
+  fs::path tmp_ = temporanea_.path();
 };
 
 TEST_F(GestioneFileE2e, AFileSavedByOneBuildLoadsTheSameBlockIntoAnotherEcuWithTheOthers) {

@@ -18,6 +18,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/files.h"
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -30,8 +31,6 @@ constexpr const char* kPathLines = "\r\nSET PATH=%PATH%;C:\\ZEL;\r\n";
 class Drives {
  public:
   Drives() {
-    char pattern[] = "/tmp/zel_installer_e2e_XXXXXX";
-    root_ = mkdtemp(pattern);
     fs::copy(ZEL_DISK, a(), fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(a()))
       if (entry.is_regular_file())
@@ -40,9 +39,6 @@ class Drives {
                         fs::perm_options::remove);
     fs::create_directory(c());
   }
-  ~Drives() { fs::remove_all(root_); }
-  Drives(const Drives&) = delete;
-  Drives& operator=(const Drives&) = delete;
 
   fs::path a() const { return root_ / "a"; }
   fs::path c() const { return root_ / "c"; }
@@ -85,7 +81,8 @@ class Drives {
   }
 
  private:
-  fs::path root_;
+  scratch::Folder folder_{"zel-installer-e2e"};
+  fs::path root_ = folder_.path();
 };
 
 TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "scratch/folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,11 +26,7 @@ class FatalSignals : public ::testing::Test {
   void SetUp() override {
     // Each death test forks a child from this point, which installs the handler on its own.
     GTEST_FLAG_SET(death_test_style, "fast");
-    std::string pattern = (fs::temp_directory_path() / "zel-fatal-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path make_file(const std::string& name, const std::string& content) {
     std::ofstream(dir_ / name, std::ios::binary) << content;
@@ -39,7 +37,8 @@ class FatalSignals : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path dir_;
+  scratch::Folder scratch_{"zel-fatal"};
+  fs::path dir_ = scratch_.path();
 };
 
 // A terminal whose settings the child changes. The test keeps both sides open, as a serial

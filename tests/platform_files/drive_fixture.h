@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dosfiles.h"
+#include "scratch/folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,9 +39,7 @@ class SavedVariable {
 class DriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zel-drives-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    tmp_ = fs::canonical(pattern);
+    tmp_ = fs::canonical(scratch_.path());
     for (const char* folder : {"a", "c", "work"}) fs::create_directory(tmp_ / folder);
     ::setenv("ZEL_DRIVE_A", (tmp_ / "a").c_str(), 1);
     ::setenv("ZEL_DRIVE_C", (tmp_ / "c").c_str(), 1);
@@ -49,9 +48,9 @@ class DriveTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(original_cwd_);
     platform::dos::reload_drives();
+    // The folder goes with the fixture, after this: its removal needs the owner's rights to it.
     std::error_code ec;
     fs::permissions(tmp_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(tmp_, ec);
   }
 
   // Starts the program (again) in host directory `dir`.
@@ -77,5 +76,6 @@ class DriveTest : public ::testing::Test {
  private:
   SavedVariable drive_a_{"ZEL_DRIVE_A"}, drive_c_{"ZEL_DRIVE_C"}, xdg_{"XDG_DATA_HOME"}, home_{"HOME"};
   fs::path original_cwd_ = fs::current_path();
+  scratch::Folder scratch_{"zel-drives"};
   fs::path tmp_;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/dosfiles.h"
 #include "platform/fatal_signals.h"
+#include "scratch/folder.h"
 
 namespace {
 int signal_in_fsync = 0;
@@ -31,9 +32,8 @@ namespace dos = platform::dos;
 
 TEST(ReplaceFileSignal, ASignalWhileTheNewContentIsFlushedLeavesTheOldFileAndNoScratchFile) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  std::string pattern = (fs::temp_directory_path() / "zel-replace-signal-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const scratch::Folder folder("zel-replace-signal");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "OLD.ZEL", std::ios::binary) << "old content";
   ASSERT_EQ(::chdir(dir.c_str()), 0);
   ::unsetenv("ZEL_DRIVE_A");
@@ -58,7 +58,6 @@ TEST(ReplaceFileSignal, ASignalWhileTheNewContentIsFlushedLeavesTheOldFileAndNoS
   // Without the signal the same replace goes through.
   EXPECT_EQ(dos::replace_file("OLD.ZEL", bytes), dos::Error::ok);
   ASSERT_EQ(::chdir("/"), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "pty_pair.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -211,15 +212,9 @@ TEST(TermiosLineHangUp, FarEndClosingSilencesTheLineWithoutSpinning) {
 // A device under a name of its own, as an adapter's node or a link to a terminal: pulled out,
 // then back under the same name.
 struct LinkedDevice : ::testing::Test {
-  std::filesystem::path folder;
-  std::filesystem::path link;
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-line-link-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    link = folder / "com1";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  scratch::Folder scratch{"zel-line-link"};
+  std::filesystem::path folder = scratch.path();
+  std::filesystem::path link = folder / "com1";
   void point_at(const PtyPair& pty) {
     std::filesystem::remove(link);
     std::filesystem::create_symlink(pty.slave(), link);

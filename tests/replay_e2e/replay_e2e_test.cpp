@@ -2,7 +2,6 @@
 // ecu-sim --replay from that recording alone: the configurator shows the same screens, the
 // settings it changed included.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +11,7 @@
 
 #include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -91,9 +91,8 @@ std::vector<std::string> Sessione(const std::string& linea,
 }
 
 TEST(ReplayE2e, ASessionPlayedAgainFromItsRecordingShowsTheSameScreens) {
-  std::string modello = (fs::temp_directory_path() / "zel-replay-e2e-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(modello.data()), nullptr);
-  const fs::path cartella = modello;
+  const scratch::Folder temporanea("zel-replay-e2e");
+  const fs::path cartella = temporanea.path();
   const fs::path traccia = cartella / "session.log";
 
   std::vector<std::string> registrati;
@@ -117,9 +116,6 @@ TEST(ReplayE2e, ASessionPlayedAgainFromItsRecordingShowsTheSameScreens) {
   const std::string resoconto = replay.errors();
   EXPECT_NE(resoconto.find("answered from the recording's"), std::string::npos) << resoconto;
   EXPECT_EQ(resoconto.find("never seen"), std::string::npos) << resoconto;
-
-  std::error_code ec;
-  fs::remove_all(cartella, ec);
 }
 
 }  // namespace

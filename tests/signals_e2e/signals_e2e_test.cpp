@@ -7,7 +7,6 @@
 // holds just what it held: the old file whole, no new file, no scratch file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -25,6 +24,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/files.h"
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -99,17 +99,10 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
     // SIGQUIT dumps core by default: none is wanted in the build tree.
     rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    std::string pattern = (fs::temp_directory_path() / "zel-signals-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    tmp_ = pattern;
     for (const char* folder : {"a", "c", "work"}) fs::create_directory(tmp_ / folder);
     old_content_.assign(kFileSize - 2, 'o');
     old_content_ += "\n\n";
     std::ofstream(tmp_ / "work" / "OLD.ZEL", std::ios::binary) << old_content_;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp_, ec);
   }
 
   std::vector<std::string> simulator_arguments(Place place) const {
@@ -203,7 +196,8 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
     }
   }
 
-  fs::path tmp_;
+  scratch::Folder scratch_{"zel-signals-e2e"};
+  fs::path tmp_ = scratch_.path();
   std::string old_content_;
 };
 

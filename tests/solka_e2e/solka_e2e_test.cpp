@@ -17,6 +17,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
 #include "harness/foreign_code.h"
+#include "scratch/folder.h"
 
 using namespace e2e;
 
@@ -55,15 +56,6 @@ class SilentLine {
   std::string slave_;
 };
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char pattern[] = "/tmp/solka_e2e_XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 // The main menu's items as this build shows them: the reduced menu of three, or the full one
 // of four with the software configuration.
 std::vector<std::string> main_menu_items() {
@@ -82,10 +74,10 @@ void expect_terminal_given_back(TerminalSession& term) {
 }
 
 TEST(Configurator, ConnectsShowsTheMainMenuAndQuitsWithTheDisconnection) {
-  TempDir dir;
-  std::filesystem::path trace = dir.path / "trace.log";
+  scratch::Folder dir("zel-solka-e2e");
+  std::filesystem::path trace = dir.path() / "trace.log";
   EcuSimChild ecu(ZEL_ECU_SIM,
-                  {"--trace-file", trace.string(), "--eeprom", (dir.path / "eeprom.txt").string()});
+                  {"--trace-file", trace.string(), "--eeprom", (dir.path() / "eeprom.txt").string()});
   ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
   TerminalSession term(configurator(ecu.pty_path()));
   ASSERT_TRUE(term.wait_for_text("SELF-LEARNING FEEDBACK Z.E.L.")) << term.dump();

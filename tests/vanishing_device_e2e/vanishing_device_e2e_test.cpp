@@ -6,7 +6,6 @@
 // program then quits cleanly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/files.h"
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -65,16 +65,7 @@ bool exclusive(const std::string& device) {
 
 class VanishingDeviceE2e : public ::testing::TestWithParam<Place> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zel-vanishing-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    tmp_ = pattern;
-    fs::create_directory(tmp_ / "work");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp_, ec);
-  }
+  void SetUp() override { fs::create_directory(tmp_ / "work"); }
 
   fs::path link() const { return tmp_ / "com1"; }
   fs::path trace(int ecu) const { return tmp_ / ("trace" + std::to_string(ecu) + ".log"); }
@@ -104,7 +95,8 @@ class VanishingDeviceE2e : public ::testing::TestWithParam<Place> {
     return term.find("ACTUATOR POSITION") && term.text_at(46, 7, 14).find(" RPM") != std::string::npos;
   }
 
-  fs::path tmp_;
+  scratch::Folder scratch_{"zel-vanishing-e2e"};
+  fs::path tmp_ = scratch_.path();
 };
 
 TEST_P(VanishingDeviceE2e, TheProgramWaitsOutTheMissingDeviceAndWorksAgainWhenItIsBack) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "messages/catalogo.h"
+#include "scratch/folder.h"
 #include "zelfile/entries.h"
 
 extern char** environ;
@@ -38,16 +39,7 @@ std::string Leggi(const fs::path& p) {
 
 class ZelFileProgramma : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string modello = (fs::temp_directory_path() / "zel-file-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(modello.data()), nullptr);
-    tmp_ = modello;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(tmp_, ec);
-    testi = &catalogo_it;
-  }
+  void TearDown() override { testi = &catalogo_it; }
 
   // zel-file with `argomenti`, its standard output and error caught in files.
   Esito Esegui(const std::vector<std::string>& argomenti) {
@@ -88,7 +80,8 @@ class ZelFileProgramma : public ::testing::Test {
     return dati + "\n\n";
   }
 
-  fs::path tmp_;
+  scratch::Folder temporanea_{"zel-file-test"};
+  fs::path tmp_ = temporanea_.path();
 };
 
 TEST_F(ZelFileProgramma, ABadFileEndsWithStatus2AndAMessageNamingItAndWhatIsWrong) {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch/folder.h"
+
 namespace walk {
 
 // Where the walk's choices come from.
@@ -113,6 +115,7 @@ class ScratchDrives {
 
  private:
   std::uint64_t seed_;
+  scratch::Folder folder_;
   std::filesystem::path root_;
   std::filesystem::path previous_directory_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
