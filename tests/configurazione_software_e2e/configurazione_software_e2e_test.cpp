@@ -11,6 +11,7 @@
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
 #include "password_di_prova.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ using e2e::Key;
 
 class SoftwareE2e : public ::testing::Test {
  protected:
-  SoftwareE2e() {
-    cartella_ = std::filesystem::temp_directory_path() / ("zel-software-e2e-" + std::to_string(getpid()));
-    std::filesystem::create_directories(cartella_);
-    eeprom_ = cartella_ / "eeprom.txt";
-  }
-  ~SoftwareE2e() override { std::filesystem::remove_all(cartella_); }
-
   // The text from column x of row y, without the blanks after it.
   std::string Testo(int x, int y, int lunghezza) const {
     std::string t = term_->text_at(x, y, lunghezza);
@@ -40,7 +34,8 @@ class SoftwareE2e : public ::testing::Test {
     for (int k = 0; k < volte; ++k) term_->press(Key::Down);
   }
 
-  std::filesystem::path cartella_, eeprom_;
+  scratch::Folder scratch_{"zel-software-e2e"};
+  std::filesystem::path cartella_ = scratch_.path(), eeprom_ = cartella_ / "eeprom.txt";
   std::unique_ptr<e2e::TerminalSession> term_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "e2e/ecu_sim_child.h"
 #include "ecusim/eeprom_file.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -73,15 +74,6 @@ class Client {
   int fd_;
 };
 
-fs::path scratch_dir() {
-  fs::path dir =
-      fs::temp_directory_path() / ("ecu-sim-test-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
   e2e::EcuSimChild sim(ZEL_ECU_SIM, {});
   const std::string path = sim.pty_path();
@@ -113,7 +105,8 @@ TEST(EcuSimProgram, AnswersATermiosClientOnItsPty) {
 }
 
 TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   const fs::path eeprom = dir / "eeprom.txt";
   const fs::path link = dir / "ecu";
   {
@@ -137,11 +130,11 @@ TEST(EcuSimProgram, KeepsTheEepromFileAcrossRunsAndLinksTheSlave) {
     EXPECT_EQ(sim.stop(), ChildEnd::exit_status(0));
   }
   EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 58);
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, EveryEndingSignalSavesTheEepromAndRemovesTheLink) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const fs::path eeprom = dir / ("eeprom-" + std::to_string(signal) + ".txt");
     const fs::path link = dir / "ecu";
@@ -153,11 +146,11 @@ TEST(EcuSimProgram, EveryEndingSignalSavesTheEepromAndRemovesTheLink) {
     ASSERT_TRUE(fs::exists(eeprom)) << strsignal(signal);
     EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20) << strsignal(signal);
   }
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   const fs::path link = dir / "ecu";
   e2e::EcuSimChild first(ZEL_ECU_SIM, {"--link", link.string()});
   const std::string first_pty = first.pty_path();
@@ -180,11 +173,11 @@ TEST(EcuSimProgram, ALiveLinkIsRefusedAndOneLeftByAKilledSimulatorIsTakenOver) {
   EXPECT_EQ(fs::read_symlink(link), third_pty);
   EXPECT_EQ(third.stop(), ChildEnd::exit_status(0));
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, SavesTheEepromOnceTheLineIsQuiet) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   const fs::path eeprom = dir / "eeprom.txt";
   e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--eeprom", eeprom.string()});
   Client pc(sim.pty_path());
@@ -195,11 +188,11 @@ TEST(EcuSimProgram, SavesTheEepromOnceTheLineIsQuiet) {
   ASSERT_TRUE(fs::exists(eeprom));
   EXPECT_EQ(ecusim::load_eeprom(eeprom).data[204], 20);
   EXPECT_EQ(sim.wait_for_end(std::chrono::milliseconds(0)), std::nullopt) << "still serving";
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, UniversalIdentityAndTrace) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   const fs::path trace = dir / "trace.txt";
   {
     e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--customer", "universal", "--trace-file", trace.string()});
@@ -215,7 +208,6 @@ TEST(EcuSimProgram, UniversalIdentityAndTrace) {
   EXPECT_NE(text.str().find("PC>ECU  4 4 8"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("ECU>PC  130 0 130"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("read setting 4 -> 0"), std::string::npos) << text.str();
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, PacedRepliesTakeTheirWireTime) {
@@ -238,7 +230,8 @@ TEST(EcuSimProgram, ScheduledFaultHitsTheNamedRequest) {
 }
 
 TEST(EcuSimProgram, ReplayAnswersFromTheRecordingAndListsTheUnrecordedRequestsAtTheEnd) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   const fs::path trace = dir / "field.log";
   // A session against a real ECU as ZEL_TRACE wrote it: setting 4 read twice (7, then 3),
   // and a port it tried first with nothing behind it.
@@ -258,7 +251,6 @@ TEST(EcuSimProgram, ReplayAnswersFromTheRecordingAndListsTheUnrecordedRequestsAt
             "replay: 3 requests answered from the recording's 2\n"
             "replay: answered again with its last recorded reply, 1 time: 4 4 8\n"
             "replay: never seen in the recording, no reply, 1 time: 7 193 200\n");
-  fs::remove_all(dir);
 }
 
 struct BadStart {
@@ -268,7 +260,8 @@ struct BadStart {
 };
 
 TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
-  const fs::path dir = scratch_dir();
+  const scratch::Folder folder("ecu-sim-test");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "bad.txt") << "not an eeprom\n";
   std::ofstream(dir / "huge.txt") << std::string(100'000, ' ');
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
@@ -311,7 +304,6 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
   EXPECT_EQ(fs::status(read_only).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
       << "the read-only file is left as it was";
-  fs::remove_all(dir);
 }
 
 TEST(EcuSimProgram, HelpListsTheOptions) {

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "scratch/folder.h"
 
 namespace ecusim {
 namespace {
@@ -17,18 +18,11 @@ namespace fs = std::filesystem;
 
 class EepromFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests are named "Test/3"
-    dir_ = fs::temp_directory_path() / ("ecusim-eeprom-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void write(const std::string& text) { std::ofstream(path()) << text; }
   fs::path path() const { return dir_ / "eeprom.txt"; }
 
-  fs::path dir_;
+  scratch::Folder scratch_{"ecusim-eeprom"};
+  fs::path dir_ = scratch_.path();
 };
 
 MemoryImage changed_image() {

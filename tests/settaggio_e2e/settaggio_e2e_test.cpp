@@ -10,6 +10,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/terminal_session.h"
 #include "ecusim/eeprom_file.h"
+#include "scratch/folder.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ std::string Valore(const e2e::TerminalSession& term, int riga) {
 }
 
 TEST(SettaggioE2e, TheIgnitionTypeAndTheCutOffSpeedReachTheEcusEeprom) {
-  const std::filesystem::path cartella =
-      std::filesystem::path(::testing::TempDir()) / ("settaggio_e2e_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(cartella);
-  const std::filesystem::path eeprom = cartella / "eeprom.txt";
-  std::filesystem::remove(eeprom);
+  const scratch::Folder cartella("settaggio_e2e");
+  const std::filesystem::path eeprom = cartella.path() / "eeprom.txt";
 
   auto ecu = std::make_unique<e2e::EcuSimChild>(
       ZEL_ECU_SIM, std::vector<std::string>{"--paced", "--eeprom", eeprom.string()});
@@ -76,7 +74,6 @@ TEST(SettaggioE2e, TheIgnitionTypeAndTheCutOffSpeedReachTheEcusEeprom) {
   EXPECT_EQ(immagine.settings[4], 3);
   EXPECT_EQ(immagine.data[204], 23);
   EXPECT_EQ(immagine.data[213], 16);  // 33 halved along with the ignition type
-  std::filesystem::remove_all(cartella);
 }
 
 }  // namespace

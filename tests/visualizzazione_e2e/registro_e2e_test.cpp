@@ -14,6 +14,7 @@
 #include "e2e/ecu_sim_child.h"
 #include "e2e/pty_child.h"
 #include "e2e/terminal_session.h"
+#include "scratch/folder.h"
 #include "zellog/log_table.h"
 
 namespace {
@@ -45,9 +46,8 @@ std::vector<zellog::Row> Righe(const fs::path& file) {
 
 class RegistroE2e : public ::testing::Test {
  protected:
-  RegistroE2e() { fs::create_directories(dir); }
-  ~RegistroE2e() override { fs::remove_all(dir); }
-  const fs::path dir = fs::temp_directory_path() / ("zel-registro-e2e-" + std::to_string(::getpid()));
+  const scratch::Folder scratch_{"zel-registro-e2e"};
+  const fs::path dir = scratch_.path();
 };
 
 TEST_F(RegistroE2e, TheViewLogsWhatItShowsAndZelLogPlotsIt) {

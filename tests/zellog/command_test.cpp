@@ -3,13 +3,14 @@
 #include "command.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch/folder.h"
 
 namespace {
 
@@ -60,17 +61,13 @@ TEST(Command, ABadCommandLineSaysWhatIsWrongAndEndsWithStatus2) {
 
 class CommandFiles : public ::testing::Test {
  protected:
-  CommandFiles() { fs::create_directories(dir); }
-  ~CommandFiles() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
   // A folder of each test's own: ctest runs the tests side by side.
-  const fs::path dir =
-      fs::temp_directory_path() /
-      (std::string("zel-log-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-       std::to_string(::getpid()));
+  const scratch::Folder scratch_{"zel-log"};
+  const fs::path dir = scratch_.path();
 };
 
 TEST_F(CommandFiles, ALogThatCannotBeReadOrIsRefusedIsNamedWithItsLineAndEndsWithStatus1) {
