@@ -147,6 +147,41 @@ TEST(Replay, ARequestTheRecordingNeverSawGetsNoReplyAndIsReported) {
             "replay: never seen in the recording, no reply, 1 time: 9 9\n");
 }
 
+// A replay slower than the recording: the PC asks again where the recorded PC did not.
+TEST(Replay, ARequestAskedAgainAtOnceGetsTheSameReplyWhereTheRecordingDidNotAskAgain) {
+  Trace t;
+  t.out(0, kReadSetting4).in(7, {130, 0, 130});
+  t.out(40, kReadData193).in(45, {130, 20, 150});
+  t.out(80, kReadSetting4).in(85, {130, 1, 131});  // read again after a change
+  Replay r(t.lines()[0], 5000);
+  EXPECT_EQ(values(ask(r, kReadSetting4, 1'000'000)), (Bytes{130, 0, 130}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 0, 130}));  // not the later reading
+  EXPECT_EQ(values(ask(r, kReadSetting4, 3'000'000)), (Bytes{130, 0, 130}));
+  EXPECT_EQ(values(ask(r, kReadData193, 4'000'000)), (Bytes{130, 20, 150}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 5'000'000)), (Bytes{130, 1, 131}));
+  ASSERT_EQ(r.asked_again().size(), 1u);
+  EXPECT_EQ(r.asked_again()[0].times, 2u);
+  EXPECT_TRUE(r.repeated().empty());
+  EXPECT_EQ(r.report(),
+            "replay: 5 requests answered from the recording's 3\n"
+            "replay: asked again at once and answered with the same reply, 2 times: 4 4 8\n");
+}
+
+// A replay faster than the recording: the recorded PC asked again where this one does not.
+TEST(Replay, ARequestThatComesAfterOthersSkipsTheRecordedAskingsAgain) {
+  Trace t;
+  t.out(0, kReadData193).in(60, {130, 20, 150});  // too late for the recorded PC, which asked again
+  t.out(70, kReadData193).in(75, {130, 20, 150});
+  t.out(100, kReadSetting4).in(105, {130, 0, 130});
+  t.out(140, kReadData193).in(145, {130, 21, 151});
+  Replay r(t.lines()[0], 5000);
+  EXPECT_EQ(values(ask(r, kReadData193, 1'000'000)), (Bytes{130, 20, 150}));
+  EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 0, 130}));
+  EXPECT_EQ(values(ask(r, kReadData193, 3'000'000)), (Bytes{130, 21, 151}));
+  EXPECT_TRUE(r.asked_again().empty());
+  EXPECT_TRUE(r.repeated().empty());
+}
+
 TEST(Replay, BytesThatFollowNoRequestOfTheirSessionBelongToNone) {
   Trace t;
   t.in(0, {0x55});  // noise before the first request

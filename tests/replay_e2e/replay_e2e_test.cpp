@@ -109,11 +109,12 @@ TEST(ReplayE2e, ASessionPlayedAgainFromItsRecordingShowsTheSameScreens) {
   const std::vector<std::string> rigiocati = Sessione(replay.pty_path(), {}, &registrati);
   EXPECT_EQ(replay.stop(), e2e::ChildEnd::exit_status(0));
 
-  ASSERT_EQ(rigiocati.size(), registrati.size());
-  for (std::size_t k = 0; k < registrati.size(); ++k)
-    EXPECT_EQ(rigiocati[k], registrati[k]) << "screen " << k;
-  // Everything the configurator asked was in the recording.
+  // What the replay answered, and how: the first thing to read when a screen differs.
   const std::string resoconto = replay.errors();
+  ASSERT_EQ(rigiocati.size(), registrati.size()) << resoconto;
+  for (std::size_t k = 0; k < registrati.size(); ++k)
+    EXPECT_EQ(rigiocati[k], registrati[k]) << "screen " << k << "\n" << resoconto;
+  // Everything the configurator asked was in the recording.
   EXPECT_NE(resoconto.find("answered from the recording's"), std::string::npos) << resoconto;
   EXPECT_EQ(resoconto.find("never seen"), std::string::npos) << resoconto;
 }

@@ -36,13 +36,15 @@ Replay::Replay(const RecordedLine& recording, Micros silence_limit) : parser_(si
 
 void Replay::learn(const RecordedLine& recording) {
   FrameParser parser(kRecordedSilenceLimit);
-  Reply* current = nullptr;  // the reply of the last request, while bytes still belong to it
+  Reply* current = nullptr;   // the reply of the last request, while bytes still belong to it
+  Key previous = kNoRequest;  // the last request of the session
   Micros request_end = 0;
   Micros last = 0;
   for (const RecordedByte& b : recording.bytes) {
     if (b.at < last) {  // a new session: its clock starts again, and nothing carries over
       parser = FrameParser(kRecordedSilenceLimit);
       current = nullptr;
+      previous = kNoRequest;
     }
     last = b.at;
     if (!b.from_pc) {
@@ -55,8 +57,11 @@ void Replay::learn(const RecordedLine& recording) {
     }
     for (const ParserEvent& event : parser.feed(b.value, b.at)) {
       if (const auto* request = std::get_if<Request>(&event)) {
-        Replies& r = replies_[key_of(*request)];
+        const Key key = key_of(*request);
+        Replies& r = replies_[key];
         current = &r.recorded.emplace_back();
+        current->asked_again = previous == key;
+        previous = key;
         request_end = request->at;
         ++recorded_requests_;
       } else {
@@ -90,20 +95,31 @@ std::vector<TimedByte> Replay::receive(std::uint8_t byte, Micros at) {
     const std::vector<std::uint8_t> bytes = request_bytes(request);
     Exchange x{request, {}, {}, {}, {}};
     std::vector<TimedByte> timed;
-    auto found = replies_.find(key_of(request));
+    const Key key = key_of(request);
+    const bool again = last_asked_ == key;
+    last_asked_ = key;
+    auto found = replies_.find(key);
     if (found == replies_.end()) {
       count(unseen_, bytes);
       x.meaning = "not in the recording: no reply";
     } else {
       Replies& r = found->second;
-      const std::size_t n = std::min(r.next, r.recorded.size() - 1);
+      if (!again) {
+        while (r.next < r.recorded.size() && r.recorded[r.next].asked_again) ++r.next;
+      }
+      std::size_t n = std::min(r.next, r.recorded.size() - 1);
       if (r.next >= r.recorded.size()) {
         count(repeated_, bytes);
         x.meaning = "recording used up: its last reply again";
+        ++r.next;
+      } else if (again && r.next > 0 && !r.recorded[r.next].asked_again) {
+        n = r.next - 1;
+        count(asked_again_, bytes);
+        x.meaning = "asked again at once: recorded reply " + std::to_string(n + 1) + " again";
       } else {
         x.meaning = "recorded reply " + std::to_string(n + 1) + " of " + std::to_string(r.recorded.size());
+        ++r.next;
       }
-      ++r.next;
       ++answered_;
       for (auto [delay, value] : r.recorded[n].bytes) {
         x.reply.push_back(value);
@@ -124,6 +140,9 @@ std::string Replay::report() const {
   for (const Tally& t : repeated_)
     text += "replay: answered again with its last recorded reply, " + times(t.times, "time", "times") + ": " +
             bytes_text(t.request) + "\n";
+  for (const Tally& t : asked_again_)
+    text += "replay: asked again at once and answered with the same reply, " +
+            times(t.times, "time", "times") + ": " + bytes_text(t.request) + "\n";
   for (const Tally& t : unseen_)
     text += "replay: never seen in the recording, no reply, " + times(t.times, "time", "times") + ": " +
             bytes_text(t.request) + "\n";

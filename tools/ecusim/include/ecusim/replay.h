@@ -12,6 +12,12 @@
 // Replaying: the n-th time a request comes, it gets the reply recorded for its n-th
 // occurrence; once those are used up, the last one again (a live view asks for as many frames
 // as the user lets it). A request the recording never saw gets no reply; report() lists them.
+//
+// A request asked again at once, with no other request in between, is the PC asking again
+// after its wait ran out. Where the recording asked again at that point too, the recorded
+// second asking answers; where it did not, the reply just given answers again, so that a
+// replay slower than the recording does not take a later reply meant for a later reading.
+// And a request that comes after others skips the recorded askings-again it did not need.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,13 +47,18 @@ class Replay {
   const std::vector<Tally>& repeated() const { return repeated_; }
   const std::vector<Tally>& unseen() const { return unseen_; }
   std::size_t recorded_requests() const { return recorded_requests_; }
+  // The requests asked again at once where the recording did not, answered with the same
+  // reply again.
+  const std::vector<Tally>& asked_again() const { return asked_again_; }
   // The lines for the end of a replay: how many requests were answered, then the requests
-  // answered again with their last recorded reply and those never seen, one a line.
+  // answered again with their last recorded reply, those asked again at once, and those never
+  // seen, one a line.
   std::string report() const;
 
  private:
   struct Reply {
     std::vector<std::pair<Micros, std::uint8_t>> bytes;  // delay after the request, value
+    bool asked_again = false;                            // the request came right after the same request
   };
   struct Replies {
     std::vector<Reply> recorded;
@@ -57,6 +68,7 @@ class Replay {
   // same key.
   using Key = std::uint32_t;
   static Key key_of(const Request& request);
+  static constexpr Key kNoRequest = ~Key{0};  // no key of three bytes or fewer
 
   void learn(const RecordedLine& recording);
   static void count(std::vector<Tally>& tallies, const std::vector<std::uint8_t>& request);
@@ -66,7 +78,8 @@ class Replay {
   Ecu::Listener listener_;
   std::size_t recorded_requests_ = 0;
   std::size_t answered_ = 0;
-  std::vector<Tally> repeated_, unseen_;
+  std::vector<Tally> repeated_, asked_again_, unseen_;
+  Key last_asked_ = kNoRequest;  // the key of the request that came last in the replay
 };
 
 }  // namespace ecusim
