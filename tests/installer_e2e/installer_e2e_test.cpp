@@ -220,13 +220,18 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
   std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
 
   std::string window;
-  ASSERT_TRUE(term.wait_until([&] {
-    // SDL names the window's class after the program.
-    std::optional<std::string> found =
-        output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
-    if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-    return !window.empty();
-  })) << "no window; terminal:\n"
+  // A window opens in a few seconds; a sanitizer build on a loaded two-core machine, with the
+  // GL driver drawing in software, has taken more than half a minute.
+  ASSERT_TRUE(term.wait_until(
+      [&] {
+        // SDL names the window's class after the program.
+        std::optional<std::string> found =
+            output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
+        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+        return !window.empty();
+      },
+      120s))
+      << "no window; terminal:\n"
       << term.dump();
   std::optional<std::string> geometry = output_of(xdotool + "getwindowgeometry " + window);
   ASSERT_TRUE(geometry);

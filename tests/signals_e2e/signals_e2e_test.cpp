@@ -144,14 +144,19 @@ class SignalsE2e : public ::testing::TestWithParam<Case> {
 
   fs::path trace() const { return tmp_ / "trace.log"; }
   std::string frames() const { return read_file(trace()); }
-  bool requests_at_least(int n) const { return count_of(frames(), "PC>ECU") >= n; }
+  // The ECU has had bytes of the search's probes: a whole request, or a frame it dropped when a
+  // loaded host spaced the probe's two bytes further apart than it waits.
+  bool probed() const {
+    const std::string seen = frames();
+    return count_of(seen, "PC>ECU") + count_of(seen, "DROP") > 0;
+  }
 
   // Takes the configurator from its start to `place`, and returns once it is there.
   void go_to(TerminalSession& term, Place place) {
     if (place == Place::port_search) {
       // The search polls the port with the interrupt flag held, for up to half a minute.
       ASSERT_TRUE(term.wait_for_text("Connection  ...  please wait ...")) << term.dump();
-      ASSERT_TRUE(term.wait_until([&] { return requests_at_least(1); })) << frames();
+      ASSERT_TRUE(term.wait_until([&] { return probed(); })) << frames();
       return;
     }
     ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();

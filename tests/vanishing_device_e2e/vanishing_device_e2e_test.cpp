@@ -137,7 +137,8 @@ TEST_P(VanishingDeviceE2e, TheProgramWaitsOutTheMissingDeviceAndWorksAgainWhenIt
     ASSERT_TRUE(term.wait_for_text("SMALL SIGNAL")) << term.dump();
     term.press(Key::Enter);
     ASSERT_TRUE(term.wait_for_text("TIMEOUT ERROR")) << term.dump();
-    EXPECT_TRUE(term.find("Press any key to continue")) << term.dump();
+    // The screen comes top to bottom: its last line may follow the title a moment later.
+    EXPECT_TRUE(term.wait_for_text("Press any key to continue")) << term.dump();
   }
   // A second of the program with no device, waiting for a key: it must be asleep, not
   // spinning on the dead line.
