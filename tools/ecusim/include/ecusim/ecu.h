@@ -58,7 +58,8 @@ struct EcuConfig {
   LineTiming timing;
   Micros silence_limit = 5000;  // a partial request followed by this much silence is dropped
   FaultPlan faults;
-  Micros start = 0;  // when the engine was started
+  Micros start = 0;               // when the engine was started
+  Micros cycle = Engine::kCycle;  // the length of the engine's drive cycle
 };
 
 struct TimedByte {
