@@ -315,7 +315,7 @@ TEST(EcuSimProgram, HelpListsTheOptions) {
   e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--help"});
   EXPECT_EQ(sim.wait_for_end(), ChildEnd::exit_status(0));
   std::string help = sim.output();
-  for (const char* option : {"--customer", "--eeprom", "--fault", "--cycle-ms", "--seed", "--paced",
+  for (const char* option : {"--customer", "--eeprom", "--fault RULE", "--cycle-ms", "--seed", "--paced",
                              "--trace", "--link", "--replay", "--replay-device"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -68,7 +68,7 @@ std::string usage() {
          "                      default), 'universal', or any byte (0-255 or 0x00-0xFF)\n"
          "  --eeprom FILE       keep settings and data memory in FILE (read at start; a missing\n"
          "                      file means factory defaults; FILE must be writable)\n"
-         "  --fault SPEC        inject a fault, repeatable. SPEC is KIND=RATE (a probability per\n"
+         "  --fault RULE        inject a fault, repeatable. RULE is KIND=RATE (a probability per\n"
          "                      request), KIND@N,N,... (the numbers of the requests it hits,\n"
          "                      from 1) or both; slow takes :MS (default 40); #OP at the end\n"
          "                      keeps the fault to the requests with opcode OP.\n"
