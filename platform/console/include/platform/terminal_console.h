@@ -24,4 +24,9 @@
 // waits for a key, the program ends through platform::end_program(1).
 namespace platform {
 void start_terminal_console();
-}
+
+// For a program that can only run on a terminal, first thing in main: when standard input or
+// output is not a terminal (a file, a pipe, /dev/null), says so in one line on stderr and ends
+// the program with status 1, before anything else (screen, serial ports) is touched.
+void require_terminal();
+}  // namespace platform
