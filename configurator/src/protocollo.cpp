@@ -1,5 +1,6 @@
 #include "configurator/protocollo.h"
 
+#include <cstdio>
 #include <span>
 
 #include "configurator/impostazioni_build.h"
@@ -7,6 +8,7 @@
 #include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
+#include "platform/port_report.h"
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "seriale.h"
@@ -72,10 +74,20 @@ bool CodiceAccettato(std::uint8_t primo_byte, std::uint8_t ti_conosco) {
          (ti_conosco == cliente || ti_conosco == impostazioni_build::cliente_universale);
 }
 
+// Told after the program has ended: the port's ECU gave a customer code twice, and it is not
+// one this build takes.
+void SegnalaCentralinaStraniera(std::uint8_t codice) {
+  char riga[160];
+  std::snprintf(riga, sizeof riga, testi->centralina_straniera, PortaInUso() + 1, unsigned{codice},
+                unsigned{impostazioni_build::cliente});
+  platform::port_report::found(PortaInUso(), riga);
+}
+
 // The identification: the customer code twice. A code that is refused ends the program.
 bool LeggiIdentificazione(std::uint8_t primo_byte) {
   std::uint8_t ti_conosco = PrendiByte();
   if (!CodiceAccettato(primo_byte, ti_conosco)) {
+    if (ti_conosco == primo_byte) SegnalaCentralinaStraniera(ti_conosco);
     MessaggioErrore(testi->errore_connessione);
     Disconnessione();
     platform::end_program(1);
@@ -180,6 +192,7 @@ void Connessione() {
     MessaggioErrore(testi->errore_connessione);
     platform::end_program(1);
   }
+  platform::port_report::connected();
 }
 
 void Disconnessione() {

@@ -239,4 +239,21 @@ constexpr Catalogo catalogo_in = {
     .titolo_lista_file = "FILE LIST FROM DIRECTORY ",
     .continua = "Continue ...",
     .troppi_file = "ERROR: TOO MANY FILES\n",
+    .centralina_straniera = "COM%d: an ECU with customer code %u, not this program's (%u)",
+    .piattaforma =
+        {
+            .terminale_piccolo = "Terminal too small: %d x %d needed, now %d x %d.",
+            .non_un_terminale = "%s: standard input and output must be a terminal",
+            .terminale_inutilizzabile = "cannot use the terminal (TERM=%s)",
+            .tipo_terminale_assente = "not set",
+            .fine_per_segnale = "%s: ended by signal %s",
+            .porta_non_disponibile = "%s not available: %s",
+            .non_una_porta_seriale = "%s: not a serial port",
+            .porta_muta = "%s: no reply, the device sent nothing",
+            .porta_eco = "%s: only our own bytes came back (an echo or a loopback, no ECU)",
+            .porta_rumore = "%s: %lu bytes that are no ECU's reply (noise, or another speed)",
+            .traccia_non_aperta = "ZEL_TRACE: cannot open %s: %s; the lines are not traced",
+            .registro_non_aperto = "ZEL_LOG: cannot open %s: %s; the live view is not logged",
+            .registro_interrotto = "ZEL_LOG: writing %s failed: %s; the log ends there",
+        },
 };

@@ -170,4 +170,22 @@ constexpr Catalogo catalogo_pl = {
     .titolo_lista_file = "KATALOG KARTOTEK ",
     .continua = "Kontynuacja ...",
     .troppi_file = "BLAD: ZBYT DUZO OTWARTYCH KARTOTEK\n",
+    .centralina_straniera = "COM%d: centralka z kodem klienta %u, nie tego programu (%u)",
+    .piattaforma =
+        {
+            .terminale_piccolo = "Terminal za maly: potrzeba %d x %d, jest %d x %d.",
+            .non_un_terminale = "%s: standardowe wejscie i wyjscie musza byc terminalem",
+            .terminale_inutilizzabile = "nie mozna uzyc terminala (TERM=%s)",
+            .tipo_terminale_assente = "nie ustawiony",
+            .fine_per_segnale = "%s: zakonczony sygnalem %s",
+            .porta_non_disponibile = "%s niedostepny: %s",
+            .non_una_porta_seriale = "%s: to nie jest port szeregowy",
+            .porta_muta = "%s: brak odpowiedzi, urzadzenie nic nie wyslalo",
+            .porta_eco = "%s: wrocily tylko nasze bajty (echo lub petla, brak centralki)",
+            .porta_rumore =
+                "%s: %lu bajtow, ktore nie sa odpowiedzia centralki (zaklocenia lub inna predkosc)",
+            .traccia_non_aperta = "ZEL_TRACE: nie mozna otworzyc %s: %s; linie nie sa sledzone",
+            .registro_non_aperto = "ZEL_LOG: nie mozna otworzyc %s: %s; wyswietlanie nie jest zapisywane",
+            .registro_interrotto = "ZEL_LOG: zapis %s nieudany: %s; zapis konczy sie tutaj",
+        },
 };

@@ -352,7 +352,8 @@ void start_terminal_console() {
     fatal_signals::release(settings_slot);
     resize_signal::remove();
     const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");
+    std::fprintf(stderr, notices().cannot_use_terminal, type ? type : notices().terminal_type_not_set);
+    std::fputc('\n', stderr);
     end_program(1);
   }
   remember_restore_sequence();
