@@ -128,6 +128,9 @@ int polacco_main() {
   for (int i = 0; i < num_file; ++i)
     if (CopiaFile(file_buffer[i], lingua[0] - '0') != 0) Uscita();
   while (kbhit()) getch();
+  // Without the chosen language's program nothing the user can start was installed: that
+  // is no finished installation.
+  if (file[0] == '\0') Uscita();
 
   SchermataFinale();
   return 0;
