@@ -57,10 +57,20 @@ TEST_F(CopiaFileTest, CopyRulesByLanguage) {
   }
 }
 
-TEST_F(CopiaFileTest, AnInstalledProgramCanBeRun) {
+TEST_F(CopiaFileTest, AnInstalledProgramCanBeRunAlsoWhenItReplacesOneThatCouldNot) {
   write_host(a() / "file" / "SOLKA_PL.EXE", program_bytes("PL"));
-  ASSERT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 0);
-  EXPECT_NE(fs::status(c() / "ZEL" / "SOLKA.EXE").permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (bool there_before : {false, true}) {
+    fs::remove_all(c() / "ZEL");
+    fs::create_directories(c() / "ZEL");
+    if (there_before) {
+      write_host(c() / "ZEL" / "SOLKA.EXE", "old");
+      fs::permissions(c() / "ZEL" / "SOLKA.EXE", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ASSERT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 0);
+    EXPECT_NE(fs::status(c() / "ZEL" / "SOLKA.EXE").permissions() & fs::perms::owner_exec, fs::perms::none)
+        << (there_before ? "replacing" : "new");
+    EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), program_bytes("PL"));
+  }
 }
 
 TEST_F(CopiaFileTest, ACopyReplacesAFileOfTheSameNameWholeAndLeavesTheOthers) {

@@ -159,3 +159,30 @@ TEST_F(DriveTest, NewProgramFilesCanBeRunOnTheHost) {
         << t.name;
   }
 }
+
+TEST_F(DriveTest, AProgramWrittenAnewOverAFileWithoutTheRunPermissionGetsIt) {
+  struct Case {
+    const char* mode;
+    fs::perms before;
+    fs::perms after;
+  } cases[] = {
+      {"w+b", fs::perms::owner_read | fs::perms::owner_write,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec},
+      {"wb", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_read |
+           fs::perms::group_exec},
+      // Appending or updating keeps what the program file was: it is not written anew.
+      {"ab", fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read | fs::perms::owner_write},
+      {"r+b", fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const Case& t : cases) {
+    write_host(c() / "SOLKA.EXE", "old");
+    fs::permissions(c() / "SOLKA.EXE", t.before);
+    ASSERT_TRUE(write_dos("C:\\solka.exe", t.mode, "new")) << t.mode;
+    EXPECT_EQ(fs::status(c() / "SOLKA.EXE").permissions(), t.after) << t.mode;
+  }
+  write_host(c() / "LEGGIMI.TXT", "old");
+  fs::permissions(c() / "LEGGIMI.TXT", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(write_dos("C:\\LEGGIMI.TXT", "wb", "new"));
+  EXPECT_EQ(fs::status(c() / "LEGGIMI.TXT").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}

@@ -22,8 +22,9 @@
 //
 // Attributes: directories carry kDirectory; regular files carry kArchive, plus kReadOnly when the
 // host file has no owner write permission. A read-only file cannot be opened for writing or
-// deleted, whoever runs the program. A new file named .EXE or .COM gets the host's run
-// permission, so that a program a DOS program copies runs where it was copied to.
+// deleted, whoever runs the program. A file named .EXE or .COM that is made new or written anew
+// (create_new_file, open_file with "w") gets the host's run permission, so that a program a DOS
+// program copies runs where it was copied to, also over an older file of the same name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
