@@ -1,11 +1,9 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <functional>
 
 #include "installer_fixture.h"
 
 namespace fs = std::filesystem;
+using installer_test::FileSizeLimit;
 using installer_test::program_bytes;
 
 namespace {
@@ -126,28 +124,6 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
     }
   }
 }
-
-// A disk that fills up: the host refuses to let a file grow past a size limit.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_;
-};
 
 // A copy cut short leaves no partial file: a truncated program would still start.
 TEST_F(CopiaFileTest, AFullDiskFailsTheCopyAndLeavesNoPartialFile) {

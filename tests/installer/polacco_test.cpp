@@ -67,6 +67,36 @@ TEST_F(PolaccoTest, EveryRunAppendsTheLineBreakThePathLineAndALineBreakToAutoexe
   }
 }
 
+TEST_F(PolaccoTest, APathLineThatCannotBeWrittenWholeLeavesAutoexecAsItWas) {
+  struct Case {
+    const char* what;
+    const char* before;  // null: no AUTOEXEC.BAT yet
+    rlim_t room;         // the size the disk lets a file reach
+  } cases[] = {
+      {"an existing file", "PROMPT $P$G\r\n", 20},
+      {"a file the installer would have made", nullptr, 5},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    fs::remove(c() / "AUTOEXEC.BAT");
+    if (t.before) write_host(c() / "AUTOEXEC.BAT", t.before);
+    release_disk();
+    choose('1');
+    int status;
+    {
+      installer_test::FileSizeLimit full(t.room);
+      status = run();
+    }
+    EXPECT_EQ(status, 1);
+    if (t.before) {
+      EXPECT_EQ(read_host(c() / "AUTOEXEC.BAT"), t.before);
+    } else {
+      EXPECT_FALSE(fs::exists(c() / "AUTOEXEC.BAT"));
+    }
+    EXPECT_FALSE(fs::exists(c() / "ZEL"));
+  }
+}
+
 TEST_F(PolaccoTest, TheLanguageScreenRefusesOtherKeysWithTonesAndWaitsOnTheSameScreen) {
   release_disk();
   console_.keys()

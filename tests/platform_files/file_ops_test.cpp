@@ -125,6 +125,30 @@ TEST_F(DriveTest, DeleteRemovesOnlyWritableFiles) {
   EXPECT_TRUE(fs::is_directory(work() / "dir"));
 }
 
+TEST_F(DriveTest, TruncateCutsAFileBackAndRefusesWhatCannotBeWritten) {
+  struct Case {
+    const char* what;
+    std::uint32_t size;
+    Error result;
+    const char* left;
+  } cases[] = {
+      {"cut back", 5, Error::ok, "PROMP"},
+      {"to nothing", 0, Error::ok, ""},
+      {"already that short: unchanged", 40, Error::ok, "PROMPT $P$G\r\n"},
+  };
+  for (const Case& t : cases) {
+    write_host(c() / "autoexec.bat", "PROMPT $P$G\r\n");
+    EXPECT_EQ(dos::truncate_file("C:\\AUTOEXEC.BAT", t.size), t.result) << t.what;
+    EXPECT_EQ(read_host(c() / "autoexec.bat"), t.left) << t.what;
+  }
+  EXPECT_EQ(dos::truncate_file("C:\\NONE.BAT", 0), Error::not_found);
+  fs::create_directory(c() / "DIR");
+  EXPECT_EQ(dos::truncate_file("C:\\DIR", 0), Error::access_denied);
+  fs::permissions(c() / "autoexec.bat", fs::perms::owner_read);
+  EXPECT_EQ(dos::truncate_file("C:\\AUTOEXEC.BAT", 0), Error::access_denied);
+  EXPECT_EQ(read_host(c() / "autoexec.bat"), "PROMPT $P$G\r\n");
+}
+
 TEST_F(DriveTest, MakeDirectoryReportsANameInUseAsAccessDenied) {
   EXPECT_EQ(dos::make_directory("C:\\ZEL"), Error::ok);
   EXPECT_TRUE(fs::is_directory(c() / "ZEL"));

@@ -146,6 +146,16 @@ Error delete_file(std::string_view path) {
   return ::unlink(where.host.c_str()) == 0 ? Error::ok : error_from_errno(errno);
 }
 
+Error truncate_file(std::string_view path, std::uint32_t size) {
+  Location where;
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  struct stat info;
+  if (!where.exists || ::stat(where.host.c_str(), &info) != 0) return Error::not_found;
+  if (!S_ISREG(info.st_mode) || is_read_only(info)) return Error::access_denied;
+  if (info.st_size <= static_cast<off_t>(size)) return Error::ok;
+  return ::truncate(where.host.c_str(), static_cast<off_t>(size)) == 0 ? Error::ok : error_from_errno(errno);
+}
+
 bool file_exists(std::string_view path) {
   Location where;
   return DriveTable::instance().locate(path, where) == Error::ok && where.exists;
