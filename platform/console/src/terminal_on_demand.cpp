@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/console_backend.h"
 #include "platform/program.h"
@@ -13,6 +14,7 @@
 namespace platform {
 namespace {
 
+// Code page 437 has only characters of the basic plane: three bytes at most.
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -39,6 +41,22 @@ void copy_screen(const TextScreen& from, TextScreen& to) {
   to.go_to(from.cursor_x(), from.cursor_y());
   to.set_attribute(from.attribute());
   to.set_cursor_shape(from.cursor_shape());
+}
+
+// The rows of `screen` that hold anything but blanks, in UTF-8 without their leading and
+// trailing blanks, each ended by a line feed: the text screen for a file.
+std::string text_of(const TextScreen& screen) {
+  std::string text;
+  for (int y = 1; y <= TextScreen::kRows; ++y) {
+    auto blank = [&](int x) { return cp437_to_unicode(screen.cell(x, y).ch) == U' '; };
+    int first = 1, last = TextScreen::kColumns;
+    while (first <= last && blank(first)) ++first;
+    while (last >= first && blank(last)) --last;
+    if (first > last) continue;
+    for (int x = first; x <= last; ++x) append_utf8(text, cp437_to_unicode(screen.cell(x, y).ch));
+    text += '\n';
+  }
+  return text;
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
@@ -86,20 +104,6 @@ class TerminalOnDemand final : public ConsoleBackend {
 void use_terminal_on_demand() {
   static TerminalOnDemand console;  // lives until the program ends
   set_active_console(&console);
-}
-
-std::string text_of(const TextScreen& screen) {
-  std::string text;
-  for (int y = 1; y <= TextScreen::kRows; ++y) {
-    auto blank = [&](int x) { return cp437_to_unicode(screen.cell(x, y).ch) == U' '; };
-    int first = 1, last = TextScreen::kColumns;
-    while (first <= last && blank(first)) ++first;
-    while (last >= first && blank(last)) --last;
-    if (first > last) continue;
-    for (int x = first; x <= last; ++x) append_utf8(text, cp437_to_unicode(screen.cell(x, y).ch));
-    text += '\n';
-  }
-  return text;
 }
 
 }  // namespace platform

@@ -12,16 +12,6 @@
 // stderr, and the program ends with status 1. Until the terminal is taken, a look for a key
 // (kbhit) finds none, and each tone rings the bell of the terminal on standard output, when
 // there is one.
-#include <string>
-
-#include "platform/text_screen.h"
-
 namespace platform {
-
 void use_terminal_on_demand();
-
-// The rows of `screen` that hold anything but blanks, in UTF-8 without their leading and
-// trailing blanks, each ended by a line feed: the text screen for a file.
-std::string text_of(const TextScreen& screen);
-
-}  // namespace platform
+}
