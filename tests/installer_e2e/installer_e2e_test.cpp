@@ -112,6 +112,7 @@ TEST(InstallationDisk, FromAnEightyByTwentyFourTerminalTheScreensNeedNoTerminal)
   // The path lines are written once the graphics screen is up, just before the language screen.
   ASSERT_TRUE(term.wait_until([&] { return read_file(drives.c() / "AUTOEXEC.BAT") == kPathLines; }))
       << term.dump();
+  term.pump();  // what the installer wrote before the file was seen
   expect_terminal_untouched(term);
   EXPECT_FALSE(term.child().poll_end()) << "the installer waits for its language";
 }
