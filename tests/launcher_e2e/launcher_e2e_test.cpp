@@ -60,6 +60,7 @@ TEST_F(LauncherE2e, ItsOwnOptionsEndAtOnceWithTheirStatus) {
       {{"--list-ports"}, 0, {": this user may", "No serial device found"}},
       {{"--lang", "xx"}, 2, {"unknown language 'xx'"}},
       {{"--port"}, 2, {"--port needs a value"}},
+      {{"--offline", "missing.zel"}, 1, {"missing.zel: No such file or directory"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -67,8 +68,10 @@ TEST_F(LauncherE2e, ItsOwnOptionsEndAtOnceWithTheirStatus) {
     auto end = term->wait_for_end();
     ASSERT_TRUE(end) << term->dump();
     EXPECT_TRUE(end->exited_with(c.status)) << *end << "\n" << term->dump();
-    EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [&](auto& text) { return term->find(text); }))
-        << term->dump();
+    const std::string screen = screen_text(*term);
+    EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [&](auto& text) {
+      return screen.find(text) != std::string::npos;
+    })) << term->dump();
   }
 }
 
