@@ -20,7 +20,8 @@ install(FILES README.md packaging/copyright DESTINATION share/doc/${ZEL_PACKAGE_
 # The manual pages: help2man turns each command's --help into one. A cross-compiled build cannot
 # run its programs, and goes without.
 find_program(ZEL_HELP2MAN help2man)
-if(ZEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+find_program(ZEL_GZIP gzip)
+if(ZEL_HELP2MAN AND ZEL_GZIP AND NOT CMAKE_CROSSCOMPILING)
   set(zel_man_pages)
   set(summary_zel-configurator "run the ZEL configurator on a serial port, or on a settings file offline")
   set(summary_ecu-sim "simulate the ZEL lambda controller on a pseudo-terminal")
@@ -34,19 +35,22 @@ if(ZEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
       set(make_page ${ZEL_HELP2MAN} --no-info --no-discard-stderr --section=1 --version-string=${PROJECT_VERSION}
                     "--name=${summary_${command}}" --output=${page} $<TARGET_FILE:${command}>)
     endif()
+    # Compressed, as Debian keeps its manual pages; -n leaves the time out, so the same page
+    # gives the same file.
     add_custom_command(
-      OUTPUT ${page}
+      OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
       COMMAND ${make_page}
+      COMMAND ${ZEL_GZIP} -9nf ${page}
       DEPENDS ${command} ${CMAKE_CURRENT_LIST_DIR}/ManualFromHelp.cmake
       COMMENT "Manual page of ${command}"
       VERBATIM)
-    list(APPEND zel_man_pages ${page})
+    list(APPEND zel_man_pages ${page}.gz)
   endforeach()
   add_custom_target(man_pages ALL DEPENDS ${zel_man_pages})
   install(FILES ${zel_man_pages} DESTINATION share/man/man1)
 else()
-  message(STATUS "help2man not found (Debian package help2man): no manual pages")
+  message(STATUS "help2man or gzip not found (Debian package help2man): no manual pages")
 endif()
 
 set(CPACK_GENERATOR DEB)

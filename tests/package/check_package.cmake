@@ -44,8 +44,8 @@ run(${DPKG_DEB} -x ${packages} ${root})
 foreach(file usr/bin/zel-configurator usr/bin/ecu-sim usr/bin/zel-file usr/bin/zel-log
              usr/lib/zel/configurator_it usr/lib/zel/configurator_in usr/lib/zel/configurator_pl
              usr/share/doc/zel-configurator/README.md usr/share/doc/zel-configurator/copyright
-             usr/share/man/man1/zel-configurator.1 usr/share/man/man1/ecu-sim.1
-             usr/share/man/man1/zel-file.1 usr/share/man/man1/zel-log.1)
+             usr/share/man/man1/zel-configurator.1.gz usr/share/man/man1/ecu-sim.1.gz
+             usr/share/man/man1/zel-file.1.gz usr/share/man/man1/zel-log.1.gz)
   if(NOT EXISTS ${root}/${file})
     fail("the package holds no ${file}")
   endif()
