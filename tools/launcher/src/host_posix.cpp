@@ -166,7 +166,11 @@ std::unique_ptr<BackgroundProgram> start_in_background(const ProgramRun& run) {
   }
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error(std::strerror(errno));
+  if (pid < 0) {
+    const int error = errno;
+    for (int fd : {output[0], output[1], report[0], report[1]}) ::close(fd);
+    throw std::runtime_error(std::strerror(error));
+  }
   if (pid == 0) {
     // Stopped should the launcher die without stopping it; out of the terminal's process group,
     // so that the terminal's signals reach the configurator and not it.
