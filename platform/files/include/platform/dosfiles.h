@@ -15,7 +15,9 @@
 // Names: DOS paths take an optional drive letter ("c:"), '\' or '/' between steps, "." and "..".
 // Repeated separators count as one. A path can never climb above its drive's root ("..", or a
 // host symbolic link that leads outside the drive's folder): such a path is not found. Lookups
-// ignore case, as DOS does; a new file or directory gets the name as typed. Host names that are
+// ignore case, as DOS does; a new file or directory gets the name as typed. Where host names
+// differ only in case ("A.ZEL" and "a.zel"), the first in byte order is the file, for every
+// service and whatever the spelling of the path; the others are not reached. Host names that are
 // not 8.3 names (too long, a leading '.', characters DOS does not allow) do not exist for these
 // services: find skips them and no DOS path reaches them. Host dotfiles are therefore never listed,
 // whatever the attribute mask; no entry ever carries the hidden, system or volume-label attribute.
