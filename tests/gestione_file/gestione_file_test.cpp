@@ -210,6 +210,16 @@ TEST_F(Gestione, ASaveWhoseReadsFailLeavesEveryFileAsItWas) {
   EXPECT_EQ(*std::max_element(letti.begin(), letti.end()), kPrimo + 29);
 }
 
+TEST_F(Gestione, ASaveUnderANewNameClaimsNothingUntilTheBlockIsWhole) {
+  // The ECU falls silent at the 30th read: the time-out screen waits for its key in the middle
+  // of the save, as a program killed there would stop. No file stands under the name.
+  Collegato(SilenteDalla(30));
+  rig().keys().type("1nuovo\r");
+  FinoAlTasto();
+  EXPECT_EQ(IndirizziLetti().size(), 29u + 21u);
+  EXPECT_TRUE(NomiHost().empty());
+}
+
 TEST_F(Gestione, NamesThatDifferOnlyInCaseAreOneFileForTheSaveTheListTheLoadAndTheDelete) {
   write_host(work() / "A.ZEL", FileDi([](int) { return std::uint8_t{1}; }));
   write_host(work() / "a.zel", FileDi([](int) { return std::uint8_t{2}; }));

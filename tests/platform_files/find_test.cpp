@@ -121,6 +121,7 @@ TEST_F(FindTest, HostNamesDifferingOnlyInCaseAreOneDosFileTheFirstInByteOrder) {
     EXPECT_EQ(std::fread(text, 1, sizeof text, file), 6u);
     std::fclose(file);
     EXPECT_STREQ(text, "upper!");
+    EXPECT_EQ(dos::check_new_file(spelling), Error::file_exists);
     EXPECT_EQ(dos::create_new_file(spelling), Error::file_exists);
   }
   const std::uint8_t bytes[] = {'n', 'e', 'w'};

@@ -104,13 +104,16 @@ Error make_directory(std::string_view path);
 // Creates an empty file that must not exist yet (file_exists when it does, access_denied when
 // the name is a directory) and closes it.
 Error create_new_file(std::string_view path);
-// While a file made by create_new_file waits for its content, a fatal signal that ends the
-// program removes it if it is still empty (platform/fatal_signals.h), so that a name claimed
-// for a file never stays behind as an empty file. Returns the claim for keep_on_signal, or -1
-// when the path leads to no file.
-int remove_on_signal_while_empty(std::string_view path);
-// The file has its content (or is gone): a signal leaves it alone from now on. -1 is ignored.
-void keep_on_signal(int claim);
+// What create_new_file would answer for `path`, without making anything: ok when the name is
+// free in a directory the program may write in.
+Error check_new_file(std::string_view path);
+// Makes a new file `path` holding `bytes`, with create-new semantics, and takes the name only
+// once the content is whole: the bytes go to a new host file in the same directory (under a
+// name no DOS path reaches), are flushed to the disk, and only then is that file linked under
+// the name. A program killed on the way (a power cut included) leaves no file under the name.
+// file_exists when the name is taken, also by a file that took it while the bytes were written
+// (that file is left alone); on any failure nothing is left behind.
+Error create_file(std::string_view path, std::span<const std::uint8_t> bytes);
 // Opens a file with a C mode ("rb", "r+b", "w+b", "at", ...). Binary modes pass bytes unchanged;
 // text modes (no 'b') write each "\n" as "\r\n" and read "\r\n" as "\n" up to a Ctrl-Z, as DOS
 // text files are, and cannot seek. Null on failure, with the reason in `error` when given.
