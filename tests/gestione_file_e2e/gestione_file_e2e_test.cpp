@@ -1,6 +1,7 @@
 // File management of the real builds against the ECU simulator: the Italian build saves the
 // ECU's block to a file, and the English and Polish builds load that file into ECUs whose
-// memory was different; each ECU then holds the first one's block. A save killed half-way.
+// memory was different; each ECU then holds the first one's block. A save where the start
+// folder was made again, and one killed half-way.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -194,6 +195,23 @@ TEST_F(GestioneFileE2e, AFileSavedByOneBuildLoadsTheSameBlockIntoAnotherEcuWithT
       }
     EXPECT_EQ(caricata.data[kDefault], 77);
   }
+}
+
+TEST_F(GestioneFileE2e, TheStartFolderRemovedAndMadeAgainBeforeTheFirstSaveIsStillDriveD) {
+  const fs::path eeprom = Eeprom("ecu.txt", ecusim::Memory{});
+  Sessione(
+      kIt, eeprom,
+      [&](e2e::TerminalSession& term) {
+        Salva(term, "prova");
+        ASSERT_TRUE(term.wait_until([&] { return !term.find("INSERISCI"); })) << term.dump();
+      },
+      std::nullopt,
+      [&] {
+        fs::remove_all(tmp_ / "work");
+        fs::create_directory(tmp_ / "work");
+      });
+  EXPECT_EQ(e2e::read_file(tmp_ / "work" / "prova.zel").size(), 61u);
+  EXPECT_EQ(NomiHost(tmp_ / "work"), std::set<std::string>{"prova.zel"});
 }
 
 TEST_F(GestioneFileE2e, ASaveKilledHalfWayLeavesNoFileUnderItsName) {

@@ -136,6 +136,10 @@ Error host_path(std::string_view path, std::filesystem::path& out);
 // The host folder behind a drive letter, when it has one.
 std::optional<std::filesystem::path> drive_folder(char letter);
 
+// For the programs, once at start: takes the drive folders and the start directory now. Drive D
+// is the start directory by its path, so a folder removed and made again under the same path
+// before the first file operation is still drive D.
+void start_drives();
 // Reads the drive folders from the environment and the start directory from the host again,
 // forgetting every current directory (tests that set the environment call it).
 void reload_drives();
