@@ -1,7 +1,7 @@
 // File management of the real builds against the ECU simulator: the Italian build saves the
 // ECU's block to a file, and the English and Polish builds load that file into ECUs whose
 // memory was different; each ECU then holds the first one's block. A save where the start
-// folder was made again, and one killed half-way.
+// folder was made again, one refused by the file-size limit, and one killed half-way.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -212,6 +212,20 @@ TEST_F(GestioneFileE2e, TheStartFolderRemovedAndMadeAgainBeforeTheFirstSaveIsSti
       });
   EXPECT_EQ(e2e::read_file(tmp_ / "work" / "prova.zel").size(), 61u);
   EXPECT_EQ(NomiHost(tmp_ / "work"), std::set<std::string>{"prova.zel"});
+}
+
+TEST_F(GestioneFileE2e, ASaveBeyondTheFileSizeLimitIsReportedAndLeavesNothingBehind) {
+  const fs::path eeprom = Eeprom("ecu.txt", ecusim::Memory{});
+  // 30 bytes: the first write of the 61-byte file is cut short, the next one refused.
+  Sessione(
+      kIt, eeprom,
+      [&](e2e::TerminalSession& term) {
+        Salva(term, "prova");
+        ASSERT_TRUE(term.wait_for_text("IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO", 20s)) << term.dump();
+        term.type("x");
+      },
+      rlim_t{30});
+  EXPECT_TRUE(NomiHost(tmp_ / "work").empty());
 }
 
 TEST_F(GestioneFileE2e, ASaveKilledHalfWayLeavesNoFileUnderItsName) {

@@ -126,6 +126,9 @@ void install() {
     if (before.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
+  // A write beyond the file-size limit (ulimit -f) then fails with EFBIG, which every writer
+  // handles as it handles a full disk, instead of ending the program with the terminal raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Slot write_on_signal(int fd, std::string_view bytes) {

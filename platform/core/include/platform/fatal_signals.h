@@ -19,7 +19,8 @@ using Slot = int;
 constexpr Slot kNoSlot = -1;
 
 // Catches every fatal signal the program was not started with ignored (a signal ignored
-// under nohup stays ignored). Once per program; later calls do nothing.
+// under nohup stays ignored), and ignores SIGXFSZ: a write beyond the host's file-size limit
+// is then a failed write. Once per program; later calls do nothing.
 void install();
 
 // Each returns kNoSlot when no slot is free or the text does not fit one; the change is
