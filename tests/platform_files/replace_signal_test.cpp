@@ -1,11 +1,14 @@
 // What happens while a new content is flushed to the disk, the last step before it takes its
-// name: this binary's own fsync runs a hook there. A fatal signal in the middle of a replace
-// leaves the old file whole and takes the scratch file that held the new content; a file that
-// takes the name of a file being made keeps it.
+// name: this binary's own fsync runs a hook there, and its own link() can act as a filesystem
+// without hard links. A fatal signal in the middle of a replace leaves the old file whole and
+// takes the scratch file that held the new content; a file that takes the name of a file being
+// made keeps it, with hard links or without.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +23,20 @@
 
 namespace {
 std::function<void()> during_fsync;
-}
+bool without_hard_links = false;  // link() refused, as a FAT filesystem refuses it
+}  // namespace
 
 extern "C" int fsync(int fd) {
   if (during_fsync) during_fsync();
   return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int link(const char* from, const char* to) {
+  if (without_hard_links) {
+    errno = EPERM;
+    return -1;
+  }
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 namespace {
@@ -54,6 +66,7 @@ class FlushTest : public ::testing::Test {
   }
   void TearDown() override {
     during_fsync = nullptr;
+    without_hard_links = false;
     ASSERT_EQ(::chdir("/"), 0);
   }
   const scratch::Folder folder_{"zel-flush"};
@@ -94,17 +107,24 @@ TEST_F(FlushTest, AFileThatTakesTheNameWhileANewFileIsMadeKeepsIt) {
       {"NEW.ZEL", dos::Error::file_exists, {"NEW.ZEL"}},
       {"new.zel", dos::Error::ok, {"New.zel", "new.zel"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.other);
-    during_fsync = [&] {
-      during_fsync = nullptr;
-      std::ofstream(dir_ / c.other, std::ios::binary) << "theirs";
-    };
-    EXPECT_EQ(dos::create_file("New.zel", bytes), c.expected);
-    EXPECT_EQ(host_names(dir_), c.left);
-    EXPECT_EQ(read_host(dir_ / c.other), "theirs");
-    for (const std::string& name : c.left) fs::remove(dir_ / name);
+  for (bool hard_links : {true, false}) {
+    without_hard_links = !hard_links;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.other) + (hard_links ? "" : ", without hard links"));
+      during_fsync = [&] {
+        during_fsync = nullptr;
+        std::ofstream(dir_ / c.other, std::ios::binary) << "theirs";
+      };
+      EXPECT_EQ(dos::create_file("New.zel", bytes), c.expected);
+      EXPECT_EQ(host_names(dir_), c.left);
+      EXPECT_EQ(read_host(dir_ / c.other), "theirs");
+      for (const std::string& name : c.left) fs::remove(dir_ / name);
+    }
   }
+  // Without hard links a name still free is taken all the same.
+  EXPECT_EQ(dos::create_file("free.zel", bytes), dos::Error::ok);
+  EXPECT_EQ(host_names(dir_), std::set<std::string>{"free.zel"});
+  EXPECT_EQ(read_host(dir_ / "free.zel"), std::string(61, 'n'));
 }
 
 }  // namespace

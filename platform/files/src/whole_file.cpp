@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "drive_table.h"
@@ -87,6 +88,15 @@ Error write_whole(const fs::path& target, std::span<const std::uint8_t> bytes, m
   return Error::ok;
 }
 
+// Gives the scratch file the name `target` unless something holds that name already.
+int link_without_replacing(const char* scratch, const char* target) {
+  if (::link(scratch, target) == 0) return 0;
+  // A filesystem without hard links (a FAT memory stick as a drive) renames instead, still
+  // refusing a name in use.
+  if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+  return ::renameat2(AT_FDCWD, scratch, AT_FDCWD, target, RENAME_NOREPLACE);
+}
+
 }  // namespace
 
 Error replace_file(std::string_view path, std::span<const std::uint8_t> bytes) {
@@ -109,8 +119,8 @@ Error create_file(std::string_view path, std::span<const std::uint8_t> bytes) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
   if (Error e = check_new_name(where); e != Error::ok) return e;
-  // A link never replaces: a file that took the name meanwhile keeps it (file_exists).
-  Error result = write_whole(where.host, bytes, new_file_permissions(where), nullptr, ::link);
+  // A file that took the name meanwhile keeps it (file_exists).
+  Error result = write_whole(where.host, bytes, new_file_permissions(where), nullptr, link_without_replacing);
   if (result != Error::ok) return result;
   // A file whose name differs from ours only in case, made meanwhile, would hide ours from
   // every service; the name was taken first.
