@@ -65,7 +65,8 @@ void flush_directory(const fs::path& dir) {
 using PutInPlace = int (*)(const char* scratch, const char* target);
 
 // Writes `bytes` to a scratch file in the directory of `target`, flushes it, and lets `put`
-// give it the name `target`. `old_mode`: the permissions of the file replaced, when one is.
+// give it the name `target`. `replaced`: the file replaced, whose permissions the new content
+// keeps; null for a new file, which gets `permissions`.
 // Whatever fails, the scratch file goes, also when a fatal signal ends the program meanwhile.
 Error write_whole(const fs::path& target, std::span<const std::uint8_t> bytes, mode_t permissions,
                   const struct stat* replaced, PutInPlace put) {
