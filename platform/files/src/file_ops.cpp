@@ -50,6 +50,16 @@ const char* stream_mode(const OpenMode& mode) {
   return mode.binary ? "wb" : "w";
 }
 
+// A program written anew over an existing file is as runnable as a new one: whoever may read
+// it may run it.
+void make_runnable(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return;
+  mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  constexpr int kReadToRun = 2;  // each read bit sits two places above its run bit
+  ::fchmod(fd, (info.st_mode & 07777) | (readable >> kReadToRun));
+}
+
 bool is_read_only(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 std::FILE* fail(Error* error, Error reason) {
@@ -92,6 +102,7 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
   }
   int fd = ::open(where.host.c_str(), open_flags(*mode), new_file_permissions(where));
   if (fd < 0) return fail(error, error_from_errno(errno));
+  if (where.exists && mode->kind == 'w' && is_program(where)) make_runnable(fd);
   std::FILE* file =
       mode->binary ? ::fdopen(fd, stream_mode(*mode)) : open_text_stream(fd, stream_mode(*mode));
   if (file == nullptr) {
@@ -110,6 +121,16 @@ Error delete_file(std::string_view path) {
   if (!where.exists || ::lstat(where.host.c_str(), &info) != 0) return Error::not_found;
   if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && is_read_only(info))) return Error::access_denied;
   return ::unlink(where.host.c_str()) == 0 ? Error::ok : error_from_errno(errno);
+}
+
+Error truncate_file(std::string_view path, std::uint32_t size) {
+  Location where;
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  struct stat info;
+  if (!where.exists || ::stat(where.host.c_str(), &info) != 0) return Error::not_found;
+  if (!S_ISREG(info.st_mode) || is_read_only(info)) return Error::access_denied;
+  if (info.st_size <= static_cast<off_t>(size)) return Error::ok;
+  return ::truncate(where.host.c_str(), static_cast<off_t>(size)) == 0 ? Error::ok : error_from_errno(errno);
 }
 
 bool file_exists(std::string_view path) {

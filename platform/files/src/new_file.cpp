@@ -24,7 +24,7 @@ Error check_new_name(const Location& where) {
   return Error::ok;
 }
 
-mode_t new_file_permissions(const Location& where) {
+bool is_program(const Location& where) {
   std::string_view name = where.steps.back();
   std::size_t dot = name.rfind('.');
   std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
@@ -33,7 +33,9 @@ mode_t new_file_permissions(const Location& where) {
            std::equal(extension.begin(), extension.end(), runnable.begin(),
                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
   };
-  return is("EXE") || is("COM") ? 0777 : 0666;
+  return is("EXE") || is("COM");
 }
+
+mode_t new_file_permissions(const Location& where) { return is_program(where) ? 0777 : 0666; }
 
 }  // namespace platform::dos

@@ -13,8 +13,9 @@ namespace platform::dos {
 // directory the program may not write in, not_found when the directory is missing.
 Error check_new_name(const Location& where);
 
-// DOS runs any file named .EXE or .COM, so a new one gets the host's run permission too: a
+// DOS runs any file named .EXE or .COM, so such a file gets the host's run permission too: a
 // program that a DOS program copies can be started from where it was copied to.
+bool is_program(const Location& where);
 mode_t new_file_permissions(const Location& where);
 
 }  // namespace platform::dos

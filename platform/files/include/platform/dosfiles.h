@@ -24,8 +24,9 @@
 //
 // Attributes: directories carry kDirectory; regular files carry kArchive, plus kReadOnly when the
 // host file has no owner write permission. A read-only file cannot be opened for writing or
-// deleted, whoever runs the program. A new file named .EXE or .COM gets the host's run
-// permission, so that a program a DOS program copies runs where it was copied to.
+// deleted, whoever runs the program. A file named .EXE or .COM that is made new or written anew
+// (create_new_file, open_file with "w") gets the host's run permission, so that a program a DOS
+// program copies runs where it was copied to, also over an older file of the same name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,10 @@ std::FILE* open_file(std::string_view path, std::string_view mode, Error* error 
 Error replace_file(std::string_view path, std::span<const std::uint8_t> bytes);
 // Deletes a file: not_found when missing, access_denied for a directory or a read-only file.
 Error delete_file(std::string_view path);
+// Cuts a file back to its first `size` bytes, as DOS does for a write of no bytes at that
+// position (a file already that short is left as it is): not_found when missing, access_denied
+// for a directory or a read-only file.
+Error truncate_file(std::string_view path, std::uint32_t size);
 // True when the path names an existing file or directory.
 bool file_exists(std::string_view path);
 
