@@ -11,7 +11,7 @@
 
 namespace dos = platform::dos;
 
-std::int16_t RiempiFile() {
+std::int16_t RiempiFile(bool solo_nuovo) {
   std::uint8_t contenuto[LUNGHEZZA_FILE_CONFIGURAZIONE];
   // A read that fails gives up the save: asking again would only meet the same silent ECU
   // or the same waiting key. Nothing has touched the file yet.
@@ -20,7 +20,14 @@ std::int16_t RiempiFile() {
     contenuto[n] = recived_byte;
   }
   std::memcpy(contenuto + DATO_BLOCCO_LUNGHEZZA, comuni.fine_file.s, std::strlen(comuni.fine_file));
-  return dos::replace_file(nome, contenuto) == dos::Error::ok ? FILE_RIUSCITO : FILE_ERRORE_DISCO;
+  switch (solo_nuovo ? dos::create_file(nome, contenuto) : dos::replace_file(nome, contenuto)) {
+    case dos::Error::ok:
+      return FILE_RIUSCITO;
+    case dos::Error::file_exists:
+      return FILE_ESISTENTE;
+    default:
+      return FILE_ERRORE_DISCO;
+  }
 }
 
 std::int16_t LeggiFile() {

@@ -210,6 +210,50 @@ TEST_F(Gestione, ASaveWhoseReadsFailLeavesEveryFileAsItWas) {
   EXPECT_EQ(*std::max_element(letti.begin(), letti.end()), kPrimo + 29);
 }
 
+TEST_F(Gestione, ASaveUnderANewNameClaimsNothingUntilTheBlockIsWhole) {
+  // The ECU falls silent at the 30th read: the time-out screen waits for its key in the middle
+  // of the save, as a program killed there would stop. No file stands under the name.
+  Collegato(SilenteDalla(30));
+  rig().keys().type("1nuovo\r");
+  FinoAlTasto();
+  EXPECT_EQ(IndirizziLetti().size(), 29u + 21u);
+  EXPECT_TRUE(NomiHost().empty());
+}
+
+TEST_F(Gestione, NamesThatDifferOnlyInCaseAreOneFileForTheSaveTheListTheLoadAndTheDelete) {
+  write_host(work() / "A.ZEL", FileDi([](int) { return std::uint8_t{1}; }));
+  write_host(work() / "a.zel", FileDi([](int) { return std::uint8_t{2}; }));
+  Pronto();
+  // The name typed in lower case is taken: the overwrite question, then the save.
+  rig().keys().type("1a\r");
+  FinoAlTasto();
+  EXPECT_EQ(rig().text_at(10, 12, 46), "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]");
+  rig().keys().type("1a\ry");
+  Poi(TASTO_ESC);
+  Esegui();
+  const std::string salvato = read_host(work() / "A.ZEL");
+  EXPECT_EQ(salvato, Letti() + "\n\n");
+  EXPECT_EQ(read_host(work() / "a.zel"), FileDi([](int) { return std::uint8_t{2}; }));
+
+  // The list shows one entry, and loading it sends the file just saved.
+  for (int a = kPrimo; a <= kUltimo; ++a) rig().ecu().memory().set_data(a, 0);
+  rig().ecu().clear_log();
+  rig().keys().press('2');
+  FinoAlTasto();
+  EXPECT_EQ(Parola(5, 5), "A.ZEL");
+  EXPECT_EQ(Parola(5, 6), "");
+  rig().keys().type("2\r");
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(rig().ecu().memory().data(kUltimo), static_cast<std::uint8_t>(salvato[kUltimo - kPrimo]));
+  EXPECT_EQ(rig().ecu().requests().size(), 61u);
+
+  // Del removes that file; the other spelling is then the file.
+  rig().keys().press('2').extended(SCAN_CANC).press('y').press(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(NomiHost(), std::set<std::string>{"a.zel"});
+}
+
 TEST_F(Gestione, AKeyPressedDuringASaveEndsItAndReachesTheMenu) {
   Pronto();
   rig().keys().type("1prova\r").at(rig().now() + 300'000, 'x').press(TASTO_ESC);

@@ -17,11 +17,16 @@ inline constexpr std::int16_t FILE_RIUSCITO = 0;
 inline constexpr std::int16_t FILE_ERRORE_CENTRALINA = 1;
 // The file could not be written (a save) or read whole (a load).
 inline constexpr std::int16_t FILE_ERRORE_DISCO = 2;
+// A save of a new file found the name taken once the block was read: nothing was written.
+inline constexpr std::int16_t FILE_ESISTENTE = 3;
 
 // Reads the block from the ECU and makes it the content of the file named in `nome`. The
 // file is replaced only once the whole block has been read and written: on a failure the
-// file stays as it was.
-std::int16_t RiempiFile();
+// file stays as it was. `solo_nuovo`: the file must be a new one; its name is taken only
+// once the whole block is on the disk, so a save cut short (the program killed, the power
+// gone) leaves no empty file under it, and a file that took the name meanwhile is kept
+// (FILE_ESISTENTE).
+std::int16_t RiempiFile(bool solo_nuovo = false);
 
 // Sends the file chosen in the browser to the ECU: command 12 with 1, every byte but the
 // default position's at its address in ascending order, command 13, command 12 with 0. The
