@@ -1,5 +1,6 @@
 #include "configurator/menu_parametri.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,6 +34,8 @@ constexpr double FATTORE_GIRI = 3.9;
 constexpr char SEGNO_MENO = '-';
 constexpr float MASSIMA_POSIZIONE = 100;
 constexpr std::uint8_t BIT_SEGNO = 0x80;
+
+constexpr std::uint8_t BYTE_PIENO = 255;
 
 void ScriviA(int x, int y, const char* testo) {
   gotoxy(x, y);
@@ -147,8 +150,9 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo* opzioni, std::uint8_
 
 void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente) {
   if (nuova <= precedente || RiceviDato(DATO_ISTERESI_USCITA_MINIMO) != 0) return;
-  static_cast<void>(
-      SendDato(static_cast<std::uint8_t>(recived_byte + (nuova - precedente)), DATO_ISTERESI_USCITA_MINIMO));
+  // Wrapped round, a margin near the top would end below the hysteresis it is to stay above.
+  const int alzata = std::min(recived_byte + (nuova - precedente), int{BYTE_PIENO});
+  static_cast<void>(SendDato(static_cast<std::uint8_t>(alzata), DATO_ISTERESI_USCITA_MINIMO));
 }
 
 std::int16_t ApriGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_INIZIO, 0); }

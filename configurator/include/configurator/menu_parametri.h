@@ -133,7 +133,7 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo (&opzioni)[N], std::i
 
 // After the idle TPS hysteresis (data 194) went from `precedente` to `nuova`: when it grew,
 // the margin for leaving idle (data 195) is read and written back raised by the same
-// amount, modulo 256, so that it stays above the hysteresis. A failed read skips the raise;
+// amount, held at 255, so that it stays above the hysteresis. A failed read skips the raise;
 // the write's result is not examined. A hysteresis that did not grow leaves data 195 alone.
 void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente);
 
