@@ -158,3 +158,10 @@ void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente) {
 std::int16_t ApriGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_INIZIO, 0); }
 
 std::int16_t ChiudiGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_FINE, 0); }
+
+std::int16_t ChiudiGruppoDopoErrore() {
+  timeout_senza_schermo = 1;
+  const std::int16_t chiuso = ChiudiGruppo();
+  timeout_senza_schermo = 0;
+  return chiuso;
+}

@@ -15,6 +15,7 @@ std::uint8_t recived_byte = 0;
 std::int16_t num_timeout = 0;
 std::int16_t pressed = 0;
 std::uint8_t cliente = impostazioni_build::cliente;
+std::int16_t timeout_senza_schermo = 0;
 
 namespace {
 
@@ -63,7 +64,7 @@ bool LeggiValore(std::uint8_t) {
 // timed-out waits (once the time-out screen has been shown) or a wait that saw a key.
 std::int16_t Transazione(std::span<const std::uint8_t> richiesta, LeggiRisposta leggi) {
   FineScambio fine = Scambio(richiesta, REGOLE_TRANSAZIONE, leggi);
-  if (fine == FineScambio::TimeOut) TimeOutScreen();
+  if (fine == FineScambio::TimeOut && timeout_senza_schermo == 0) TimeOutScreen();
   return fine == FineScambio::Completo ? 0 : 1;
 }
 
@@ -194,4 +195,5 @@ void AzzeraProtocollo() {
   num_timeout = 0;
   pressed = 0;
   cliente = impostazioni_build::cliente;
+  timeout_senza_schermo = 0;
 }

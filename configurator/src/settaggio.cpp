@@ -156,7 +156,7 @@ Esito CambioAccensione(std::uint8_t n) {
   CambiaRiferimentiGiri(n, RIGA_GIRI_CUT_OFF);
   if (ApriGruppo() != 0) return Esito::Fine;
   if (LeggiDatoIn(DATO_GIRI_POTENZA, SLOT_GIRI_POTENZA) != 0) {
-    static_cast<void>(ChiudiGruppo());
+    static_cast<void>(ChiudiGruppoDopoErrore());
     return Esito::Fine;
   }
   CambiaRiferimentiGiri(n, SLOT_GIRI_POTENZA);
@@ -165,7 +165,7 @@ Esito CambioAccensione(std::uint8_t n) {
   attive[RIGA_ACCENSIONE] = TestoDellaScelta(RIGA_ACCENSIONE, n);
   if (SendDato(b[RIGA_GIRI_CUT_OFF], DATO_GIRI_CUT_OFF) != 0 ||
       SendDato(b[SLOT_GIRI_POTENZA], DATO_GIRI_POTENZA) != 0) {
-    static_cast<void>(ChiudiGruppo());
+    static_cast<void>(ChiudiGruppoDopoErrore());
     return Esito::Ridisegna;
   }
   return EsitoDi(ChiudiGruppo());

@@ -142,6 +142,10 @@ void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente);
 // Command 12 with 1 before a group of writes, and with 0 after it. 0 on success.
 std::int16_t ApriGruppo();
 std::int16_t ChiudiGruppo();
+// The closing command after a transaction inside the group failed: it is still tried, but
+// a time-out of its own shows no second time-out screen (the failed transaction showed
+// one, or a key ended it and waits for the menu).
+std::int16_t ChiudiGruppoDopoErrore();
 
 // Opens the group, runs `scritture` (0 when every write it made succeeded) and closes the
 // group, also when a write failed, so that the ECU is never left inside a group; when the
@@ -150,7 +154,9 @@ std::int16_t ChiudiGruppo();
 template <typename Scritture>
 std::int16_t InGruppo(Scritture scritture) {
   if (ApriGruppo() != 0) return 1;
-  const std::int16_t scritte = scritture();
-  const std::int16_t chiuso = ChiudiGruppo();
-  return scritte == 0 && chiuso == 0 ? 0 : 1;
+  if (scritture() != 0) {
+    static_cast<void>(ChiudiGruppoDopoErrore());
+    return 1;
+  }
+  return ChiudiGruppo();
 }

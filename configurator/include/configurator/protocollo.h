@@ -12,6 +12,9 @@ extern std::int16_t num_timeout;
 extern std::int16_t pressed;
 // The build's customer code until the connection; then the code the ECU gave.
 extern std::uint8_t cliente;
+// While non-zero, a transaction that times out returns 1 without the time-out screen: the
+// failure it follows has been shown already, and one screen tells of the whole failure.
+extern std::int16_t timeout_senza_schermo;
 // Puts the globals above back to their start values.
 void AzzeraProtocollo();
 
