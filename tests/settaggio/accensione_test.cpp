@@ -128,6 +128,25 @@ TEST_F(Accensione, AFailureInsideAGroupStillClosesIt) {
   }
 }
 
+// The ECU still runs the old type when the type write fails: bytes rescaled for the new one
+// would move its cut-off release, so none is sent, and the table keeps what the ECU has.
+TEST_F(Accensione, AFailedTypeWriteSendsNoRescaledSpeedAndTheTableKeepsTheOldType) {
+  AvviaMuta([](const Frame& f) { return f == ScriviSettaggio(4, 3); });
+  centralina.settaggi[0] = 1;  // cut-off on: line 12 shows its speed
+  centralina.dati[204] = centralina.dati[213] = 39;
+  Tasti().invio().giu(3).invio().dopo(10'000'000).tasto('x').esc();
+  Esegui();
+  std::vector<Frame> dopo;
+  for (const Frame& f : DopoLettura())
+    if (dopo.empty() || !(dopo.back() == f)) dopo.push_back(f);
+  EXPECT_EQ(dopo, (std::vector<Frame>{apri, LeggiDato(213), ScriviSettaggio(4, 3), chiudi}));
+  EXPECT_EQ(centralina.dati[204], 39);
+  EXPECT_EQ(centralina.dati[213], 39);
+  EXPECT_TRUE(TabellaInVista());
+  EXPECT_EQ(Valore(0), "4 CILINDRI");
+  EXPECT_EQ(Valore(12), "3000 RPM");
+}
+
 // A line that goes dead inside a group: the closing command is still tried, but the whole
 // failure shows one time-out screen (a second one would take the next key, and the keys
 // would not end with the menu).
@@ -140,6 +159,8 @@ TEST_F(Accensione, ALineDeadInsideAGroupShowsOneTimeOutScreen) {
   };
   const Caso casi[] = {
       {"ignition: data 204", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, ScriviDato(204, 19),
+       true},
+      {"ignition: setting 4", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, ScriviSettaggio(4, 3),
        true},
       {"ignition: reading data 213", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, LeggiDato(213),
        false},
