@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"r6_type_1", 6, {}, {{3, 1}}, "2.5\r", {Settaggio(21, 127)}, "2.5 V"},
         CasoRiga{"r6_type_3", 6, {}, {{3, 3}}, "2.5\r", {Settaggio(21, 127)}, "2.5 V"},
         CasoRiga{"r6_type_4", 6, {}, {{3, 4}}, "2.5\r", {Settaggio(21, 118)}, "2.5 V"},
-        CasoRiga{"r6_type_4_not_above_hysteresis", 6, {}, {{3, 4}}, "0.1\r", {Settaggio(21, 0)}, "0.2 V"},
+        // A byte of 0 is no fixed minimum to the ECU: the row shows what was sent.
+        CasoRiga{
+            "r6_type_4_not_above_hysteresis", 6, {}, {{3, 4}}, "0.1\r", {Settaggio(21, 0)}, "DISINSERITO"},
+        CasoRiga{"r6_type_1_9_volt", 6, {}, {{3, 1}}, "9\r", {Settaggio(21, 0)}, "DISINSERITO"},
         CasoRiga{"r6_released", 6, {}, {{21, 90}}, "", {Settaggio(21, 0)}, "DISINSERITO"},
         CasoRiga{"r6_left", 6, {}, {}, "\x1b", {}, "DISINSERITO"},
         // Row 7: a raise is added to data 195, a cut leaves it alone.

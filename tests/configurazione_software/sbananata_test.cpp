@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "1\r",
                                {Apre(), Settaggio(7, 0), Settaggio(10, 204), Chiude()},
                                "BLOCCATO"},
-                      // A threshold whose byte is 0 is still locked for the rest of the visit.
+                      // A threshold whose byte is 0 is no fixed threshold to the ECU: the row
+                      // shows what was sent.
                       CasoRiga{"r5_locked_at_0",
                                5,
                                {},
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\x1f\r"
                                "0.1\r",
                                {Apre(), Settaggio(7, 0), Settaggio(10, 0), Chiude()},
-                               "BLOCCATO"},
+                               "STANDARD"},
                       CasoRiga{"r5_locked_entry_left_then_list_left",
                                5,
                                {},
@@ -243,6 +244,22 @@ TEST_F(Aggiornamento, AKeyPressedDuringARefreshReadGoesToTheMenu) {
   ASSERT_EQ(t.size(), 4u);
   EXPECT_GT(t[3], entrata_lasciata);
   EXPECT_LT(t[3] - entrata_lasciata, 100'000);
+}
+
+// A threshold whose byte comes out 0 releases it: row 5 shows the standard handling and the
+// refresh runs again, row 6 following the threshold in use.
+TEST_F(Aggiornamento, AThresholdSentAs0IsShownReleasedAndRefreshed) {
+  ecu_.memoria.set_setting(3, 4);  // mono-Bosch TPS
+  ecu_.memoria.set_data(193, 10);  // its hysteresis: 0.1 V is not above it
+  Avvia({100});
+  Tasti().giu(6).invio().testo("0.1\r").dopo(5'000'000).esc();
+  EXPECT_EQ(Esegui(ConfigurazioneSbananata), 0);
+  const std::vector<Frame> frames = Frames();
+  const auto scritta = std::find(frames.begin(), frames.end(), Settaggio(10, 0));
+  ASSERT_NE(scritta, frames.end());
+  EXPECT_GE(std::count(scritta, frames.end(), LeggiDato(197)), 2) << "the refresh runs again";
+  EXPECT_EQ(TestoDa(61, 11), "STANDARD");
+  EXPECT_EQ(TestoDa(61, 12), "2.1 V") << "100 read, plus the hysteresis";
 }
 
 }  // namespace
