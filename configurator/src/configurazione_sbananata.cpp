@@ -248,13 +248,14 @@ void Marcatore(std::uint8_t riga) {
 
 // While the ECU finds the threshold itself, the threshold in use is read about every two
 // seconds as long as no key is waiting, and the table is drawn again when it has changed.
-Esito AggiornaSoglia(std::uint8_t riga) {
+// It runs before every key the table reads, so the rhythm goes on as the marker moves.
+std::int16_t AggiornaSoglia(std::uint8_t riga) {
   while (buffer_dati[SLOT_SOGLIA_FISSA] == 0 && kbhit() == 0) {
     if (--cont_time == 0) {
       if (RiceviDato(DATO_SOGLIA_POTENZA) != 0) {
         // A key pressed during the read is the user's, not a fault of the ECU: the read
         // is made again on the next pass and the key goes to the menu.
-        if (pressed == 0) return Esito::Fine;
+        if (pressed == 0) return 1;
         cont_time = 1;
         break;
       }
@@ -266,7 +267,7 @@ Esito AggiornaSoglia(std::uint8_t riga) {
     delay(PASSO_MS);
     Marcatore(riga);
   }
-  return Esito::Ridisegna;
+  return 0;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ std::int16_t CicloMenuParametri(const MenuParametri& m) {
   bool ridisegna = true;
   for (;;) {
     if (ridisegna) StampaSettaggi(m.menu);
-    if (m.attesa != nullptr && m.attesa(static_cast<std::uint8_t>(riga)) == Esito::Fine) return 1;
-    const std::int16_t scelta = GestioneCursore(1, riga, m.ultima_riga, m.prima_riga, m.colonna, 0);
+    const std::int16_t scelta = GestioneCursore(1, riga, m.ultima_riga, m.prima_riga, m.colonna, 0, m.attesa);
+    if (scelta == CURSORE_INTERROTTO) return 1;
     if (scelta == TASTO_ESC) return 0;
     ridisegna = true;
     if (scelta >= TASTO_SPAZIO) {

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "configurator/immissione.h"
 #include "messages/catalogo.h"
 
 // --- The loop over the rows --------------------------------------------------------------
@@ -45,9 +46,9 @@ struct MenuParametri {
   std::uint8_t colonna;      // GestioneCursore's x: the marker stands three columns left of it
   // ENTER on `riga`.
   Esito (*azione)(std::uint8_t riga);
-  // Runs on each turn after the table is drawn and before the key is read, with the
-  // current row; nullptr for none. Fine ends the menu.
-  Esito (*attesa)(std::uint8_t riga);
+  // Runs while the table waits for a key (before each key the marker reads, also after
+  // it has moved), with the row the marker is on; nullptr for none. Non-zero ends the menu.
+  AttesaCursore attesa;
 };
 
 // Where the four software tables stand: row 0 on screen row 6, the marker at column 3.
