@@ -99,14 +99,32 @@ void Cancella(int& tasto) {
   tasto = LeggiTasto();
 }
 
+// What a load that did not go in whole says; one key dismisses it. A failed transaction
+// that ended the load before anything was written has shown its own screen, or left its key.
+void MostraEsitoCaricamento(std::int16_t esito, int& tasto) {
+  const char* messaggio = nullptr;
+  switch (esito) {
+    case FILE_ERRORE_DISCO:
+      messaggio = testi->file_inaccessibile;
+      break;
+    case FILE_CARICAMENTO_ANNULLATO:
+      messaggio = testi->caricamento_interrotto;
+      break;
+    case FILE_CARICAMENTO_PARZIALE:
+      messaggio = testi->caricamento_parziale;
+      break;
+    default:
+      return;
+  }
+  MostraCentrato(messaggio);
+  tasto = LeggiTasto();
+}
+
 void DialogoCarica(int& tasto) {
   Screen();
   switch (CercaFile(0)) {
     case SCELTA_FILE:
-      if (LeggiFile() == FILE_ERRORE_DISCO) {
-        MostraCentrato(testi->file_inaccessibile);
-        tasto = LeggiTasto();
-      }
+      MostraEsitoCaricamento(LeggiFile(), tasto);
       break;
     case SCELTA_CANCELLAZIONE:
       Cancella(tasto);
