@@ -88,6 +88,8 @@
 //   file_esistente            overwrite question
 //   file_accesso_negato       the file cannot be created or written (a save)
 //   file_inaccessibile        the chosen file is missing or cannot be read (a load)
+//   caricamento_interrotto    a load stopped part-way: the ECU's own bytes were written back
+//   caricamento_parziale      a load stopped part-way and writing back failed too
 //   conferma_cancellazione_file  delete question
 //   cancellazione_impossibile deletion failed
 //   titolo_lista_file         browser title, followed by the directory
@@ -211,6 +213,8 @@ struct Catalogo {
   Testo file_esistente;
   Testo file_accesso_negato;
   Testo file_inaccessibile;
+  Testo caricamento_interrotto;
+  Testo caricamento_parziale;
   Testo conferma_cancellazione_file;
   Testo cancellazione_impossibile;
   Testo titolo_lista_file;

@@ -1,7 +1,6 @@
 #include "platform/fatal_signals.h"
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,7 +17,7 @@ namespace {
 
 constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-enum class Kind { write_bytes, restore_settings, remove_file, remove_empty_file };
+enum class Kind { write_bytes, restore_settings, remove_file };
 enum State : int { kFree, kFilling, kReady };
 
 // A slot is filled while it is kFilling and read by the handler only once it is kReady, so
@@ -62,10 +61,6 @@ void undo(const Undo& u) {
       break;
     case Kind::remove_file:
       ::unlink(u.text);
-      break;
-    case Kind::remove_empty_file:
-      if (struct stat info{}; ::lstat(u.text, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        ::unlink(u.text);
       break;
   }
 }
@@ -184,6 +179,9 @@ void install() {
     if (before.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
+  // A write beyond the file-size limit (ulimit -f) then fails with EFBIG, which every writer
+  // handles as it handles a full disk, instead of ending the program with the terminal raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Slot write_on_signal(int fd, std::string_view bytes) {
@@ -201,10 +199,6 @@ Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive) 
 }
 
 Slot remove_on_signal(std::string_view path) { return with_text(Kind::remove_file, -1, path, true); }
-
-Slot remove_empty_on_signal(std::string_view path) {
-  return with_text(Kind::remove_empty_file, -1, path, true);
-}
 
 void release(Slot slot) {
   if (slot < 0 || slot >= kSlots) return;
