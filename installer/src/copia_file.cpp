@@ -41,17 +41,21 @@ int CopiaFile(const char* s, int lingua_scelta) {
 
   dos::Error creata = dos::create_new_file(destinazione);
   if (creata != dos::Error::ok && creata != dos::Error::file_exists) return 1;
+  // A destination this copy made, or has begun to write, never stays behind half made: an
+  // incomplete program would still start.
+  bool da_togliere = creata == dos::Error::ok;
+  bool copiato = false;
   // The source is only read: a write-protected disk installs.
-  std::FILE* da = dos::open_file(sorgente, "rb");
-  if (da == nullptr) return 1;
-  std::FILE* a = dos::open_file(destinazione, "w+b");
-  if (a == nullptr) {
+  if (std::FILE* da = dos::open_file(sorgente, "rb")) {
+    if (std::FILE* a = dos::open_file(destinazione, "w+b")) {
+      da_togliere = true;
+      copiato = CopiaByte(da, a);
+      // A full disk may show only when the last bytes are written out at the close.
+      if (std::fclose(a) != 0) copiato = false;
+    }
     std::fclose(da);
-    return 1;
   }
-  bool copiato = CopiaByte(da, a);
-  std::fclose(da);
-  // A full disk may show only when the last bytes are written out at the close.
-  if (std::fclose(a) != 0) copiato = false;
-  return copiato ? 0 : 1;
+  if (copiato) return 0;
+  if (da_togliere) dos::delete_file(destinazione);
+  return 1;
 }

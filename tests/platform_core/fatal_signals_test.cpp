@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/notices.h"
 #include "scratch/folder.h"
 
 namespace {
@@ -68,8 +69,6 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
     SCOPED_TRACE(::strsignal(signal_number));
     const fs::path log = make_file("log", "");
     const fs::path scratch = make_file(".scratch", "half");
-    const fs::path claimed = make_file("CLAIMED.ZEL", "");
-    const fs::path filled = make_file("FILLED.ZEL", "whole");
     const fs::path kept = make_file(".kept", "kept");
     Pty pty;
     ASSERT_GE(pty.slave_fd, 0);
@@ -89,8 +88,6 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
           ::ioctl(device, TIOCEXCL);
           fatal::write_on_signal(out, "first ");
           fatal::remove_on_signal(scratch.native());
-          fatal::remove_empty_on_signal(claimed.native());
-          fatal::remove_empty_on_signal(filled.native());
           fatal::release(fatal::remove_on_signal(kept.native()));
           fatal::write_on_signal(out, "second ");
           ::raise(signal_number);
@@ -99,15 +96,12 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
         ::testing::KilledBySignal(signal_number), "");
     EXPECT_EQ(read(log), "second first ");
     EXPECT_FALSE(fs::exists(scratch));
-    EXPECT_FALSE(fs::exists(claimed)) << "a claimed name still empty goes";
-    EXPECT_EQ(read(filled), "whole") << "a claimed name with its content stays";
     EXPECT_EQ(read(kept), "kept") << "a released slot is not undone";
     const termios after = pty.settings();
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_FALSE(pty.exclusive());
-    fs::remove(filled);
     fs::remove(kept);
   }
 }
@@ -124,6 +118,37 @@ TEST_F(FatalSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
       },
       ::testing::ExitedWithCode(7), "");
   EXPECT_TRUE(fs::exists(scratch));
+}
+
+// Once everything is undone (the terminal given back: here the bytes written to stderr first),
+// one line names the program and the signal, in the program's language when it handed one.
+TEST_F(FatalSignals, OneLineNamesTheProgramAndTheSignalAfterTheUndoing) {
+  for (int signal_number : {SIGTERM, SIGSEGV, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    const std::string name = std::string("SIG") + ::sigabbrev_np(signal_number);
+    EXPECT_EXIT(
+        {
+          fatal::install();
+          fatal::write_on_signal(STDERR_FILENO, "[restored]");
+          ::raise(signal_number);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(signal_number),
+        "^\\[restored\\]platform_core_test: ended by signal " + name + "\n$");
+  }
+  static const platform::Notices italiano = [] {
+    platform::Notices n = platform::notices();
+    n.ended_by_signal = "%s: 100%% terminato dal segnale %s";
+    return n;
+  }();
+  EXPECT_EXIT(
+      {
+        platform::set_notices(italiano);
+        fatal::install();
+        ::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "^platform_core_test: 100% terminato dal segnale SIGTERM\n$");
 }
 
 TEST_F(FatalSignals, APathTooLongForASlotIsRefused) {

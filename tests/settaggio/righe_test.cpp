@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/tasti.h"
 #include "vettura_di_prova.h"
 
 namespace {
@@ -290,7 +291,8 @@ TEST_F(Righe, TheIdleHysteresisRaisesData195ByTheIncreaseOnly) {
       {"raised from 10 to 15", 10, "0.3\r", {apri, ScriviDato(194, 15), ScriviDato(195, 35), chiudi}},
       {"lowered from 15 to 10", 15, "0.2\r", {apri, ScriviDato(194, 10), chiudi}},
       {"0.5 V capped at 25", 25, "0.5\r", {apri, ScriviDato(194, 25), chiudi}},
-      {"wrapping", 0, "0.5\r", {apri, ScriviDato(194, 25), ScriviDato(195, 4), chiudi}},
+      // Raised past the top, the margin is held at 255 instead of wrapping round below the hysteresis.
+      {"held at 255", 0, "0.5\r", {apri, ScriviDato(194, 25), ScriviDato(195, 255), chiudi}},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
@@ -330,6 +332,20 @@ TEST_F(Righe, TheEepromEraseIgnoresOtherKeysAndEndsTheMenu) {
   EXPECT_EQ(Da(10, 8), "O <ESC> PER USCIRE");
   EXPECT_EQ(Da(30, 3), "CANCELLAZIONE EEPROM");
   EXPECT_TRUE(rig->tones().empty());
+}
+
+// ENTER ENTER typed together on the erase line: the second was typed before the question
+// appeared and is thrown away, so nothing is erased; ESC, typed once the question shows,
+// goes back to the table.
+TEST_F(Righe, TheEepromEraseTakesNoKeyTypedBeforeItsQuestion) {
+  Avvia();
+  Tasti().su();
+  rig->keys().press(TASTO_ENTER).press(TASTO_ENTER);
+  const platform::Micros dopo = rig->keys().front().due + 5'000'000;
+  rig->keys().at(dopo, TASTO_ESC).at(dopo + 1'000'000, TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Scritture().empty());
+  EXPECT_TRUE(TabellaInVista());
 }
 
 TEST_F(Righe, AFailedWriteEndsTheMenuWhereItsResultCounts) {

@@ -20,11 +20,13 @@
 #include "platform/clock.h"
 #include "platform/console_backend.h"
 #include "platform/fatal_signals.h"
+#include "platform/notices.h"
 #include "platform/pause.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
 #include "platform/timing.h"
 #include "resize_signal.h"
+#include "wrap_words.h"
 
 // Last, because term.h names every terminal capability as a macro.
 #define NCURSES_NOMACROS
@@ -173,7 +175,9 @@ class TerminalConsole final : public ConsoleBackend {
     if (!read_until_empty() && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) end_of_input();
   }
 
-  // One read from the terminal, without waiting. False when nothing came.
+  // One read from the terminal, without waiting. False when nothing came. A key typed while
+  // the terminal is too small is refused with the bell: the user cannot see the screen it
+  // would act on.
   bool read_input() {
     wtimeout(stdscr, 0);
     wint_t input = 0;
@@ -181,9 +185,15 @@ class TerminalConsole final : public ConsoleBackend {
     if (kind == ERR) return false;
     bool function_key = kind == KEY_CODE_YES;
     auto key = dos_key(static_cast<int>(input), function_key);
+    if (!key) return true;
+    if (resize_signal::take()) adopt_new_size();
+    if (too_small()) {
+      beep();
+      return true;
+    }
     // The PC's keyboard buffer holds 15 keys and refuses a key typed while it is full. An
     // extended key is one of the 15, its two codes split only when the program reads it.
-    if (key && keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
+    if (keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
     return true;
   }
 
@@ -207,15 +217,20 @@ class TerminalConsole final : public ConsoleBackend {
     shown_generation_ = screen().generation() - 1;
   }
 
+  // The notice, broken into lines that fit the terminal it is shown on.
   void show_too_small_notice() {
     notice_shown_ = true;
     int height = getmaxy(stdscr);
     int width = getmaxx(stdscr);
-    std::string notice = "Terminal too small: 80 x 25 needed, now " + std::to_string(width) + " x " +
-                         std::to_string(height) + ".";
+    char notice[256];
+    std::snprintf(notice, sizeof notice, notices().terminal_too_small, TextScreen::kColumns,
+                  TextScreen::kRows, width, height);
     werase(stdscr);
     curs_set(0);
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
+    // ("lines" is a terminal capability's macro.)
+    std::vector<std::string> wrapped = wrap_words(notice, static_cast<std::size_t>(width));
+    for (int row = 0; row < height && row < static_cast<int>(wrapped.size()); ++row)
+      mvwaddnstr(stdscr, row, 0, wrapped[static_cast<std::size_t>(row)].c_str(), width);
     wrefresh(stdscr);
   }
 
@@ -337,7 +352,8 @@ void start_terminal_console() {
     fatal_signals::release(settings_slot);
     resize_signal::remove();
     const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");
+    std::fprintf(stderr, notices().cannot_use_terminal, type ? type : notices().terminal_type_not_set);
+    std::fputc('\n', stderr);
     end_program(1);
   }
   remember_restore_sequence();

@@ -1,7 +1,6 @@
 #include "platform/fatal_signals.h"
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,12 +10,14 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/notices.h"
+
 namespace platform::fatal_signals {
 namespace {
 
 constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-enum class Kind { write_bytes, restore_settings, remove_file, remove_empty_file };
+enum class Kind { write_bytes, restore_settings, remove_file };
 enum State : int { kFree, kFilling, kReady };
 
 // A slot is filled while it is kFilling and read by the handler only once it is kReady, so
@@ -61,10 +62,6 @@ void undo(const Undo& u) {
     case Kind::remove_file:
       ::unlink(u.text);
       break;
-    case Kind::remove_empty_file:
-      if (struct stat info{}; ::lstat(u.text, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        ::unlink(u.text);
-      break;
   }
 }
 
@@ -83,8 +80,59 @@ void undo_all() {
   }
 }
 
+const char* signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    default:
+      return "?";
+  }
+}
+
+// The one line that says why the program ended, on stderr, built without the C library's
+// formatting (which a signal handler may not call): each %s of the notice takes the next
+// argument, %% is a percent sign.
+void tell_signal(int signal_number) {
+  const char* arguments[] = {program_invocation_short_name, signal_name(signal_number)};
+  std::size_t next_argument = 0;
+  char line[256];
+  std::size_t length = 0;
+  auto append = [&](const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n && length < sizeof line - 1; ++i) line[length++] = text[i];
+  };
+  for (const char* p = notices().ended_by_signal; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next_argument < std::size(arguments)) {
+      const char* argument = arguments[next_argument++];
+      append(argument, std::strlen(argument));
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      append(p, 1);
+      ++p;
+    } else {
+      append(p, 1);
+    }
+  }
+  line[length++] = '\n';
+  write_all(STDERR_FILENO, line, length);
+}
+
 extern "C" void die_of(int signal_number) {
   undo_all();
+  tell_signal(signal_number);
   // Installed with SA_RESETHAND and SA_NODEFER: the signal now takes its default action at once.
   ::raise(signal_number);
 }
@@ -131,6 +179,9 @@ void install() {
     if (before.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
+  // A write beyond the file-size limit (ulimit -f) then fails with EFBIG, which every writer
+  // handles as it handles a full disk, instead of ending the program with the terminal raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Slot write_on_signal(int fd, std::string_view bytes) {
@@ -148,10 +199,6 @@ Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive) 
 }
 
 Slot remove_on_signal(std::string_view path) { return with_text(Kind::remove_file, -1, path, true); }
-
-Slot remove_empty_on_signal(std::string_view path) {
-  return with_text(Kind::remove_empty_file, -1, path, true);
-}
 
 void release(Slot slot) {
   if (slot < 0 || slot >= kSlots) return;

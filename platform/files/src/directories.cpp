@@ -34,6 +34,8 @@ Error make_directory(std::string_view path) {
   return errno == EEXIST ? Error::access_denied : error_from_errno(errno);  // DOS's answer for a name in use
 }
 
+void start_drives() { DriveTable::instance(); }
+
 void reload_drives() { DriveTable::instance().load(); }
 
 std::optional<std::filesystem::path> drive_folder(char letter) {

@@ -1,7 +1,6 @@
 #include "drive_table.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,21 +34,12 @@ std::optional<Drive> configured_drive(const char* variable, const char* default_
   return std::nullopt;
 }
 
-// The host spelling of `step` in `dir`: the name as typed when it exists, else the first name
-// in byte order that folds to the same DOS name.
+// The host spelling of `step` in `dir`, by the one rule of host_names_by_dos_name.
 std::optional<std::string> host_spelling(const fs::path& dir, const std::string& step) {
-  struct stat info;
-  if (::lstat((dir / step).c_str(), &info) == 0) return step;
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  std::string wanted = fold_case(step);
-  while (const dirent* entry = ::readdir(stream)) {
-    std::string_view name = entry->d_name;
-    if (is_dos_name(name) && fold_case(name) == wanted && (!best || name < *best)) best = std::string(name);
-  }
-  ::closedir(stream);
-  return best;
+  std::map<std::string, std::string> names = host_names_by_dos_name(dir);
+  auto found = names.find(fold_case(step));
+  if (found == names.end()) return std::nullopt;
+  return found->second;
 }
 
 // The steps from `root` down to `dir` in DOS spelling, when every one is a DOS name.
@@ -65,6 +55,20 @@ std::optional<std::vector<std::string>> dos_steps_below(const fs::path& root, co
 }
 
 }  // namespace
+
+std::map<std::string, std::string> host_names_by_dos_name(const fs::path& dir) {
+  std::map<std::string, std::string> names;
+  DIR* stream = ::opendir(dir.c_str());
+  if (stream == nullptr) return names;
+  while (const dirent* entry = ::readdir(stream)) {
+    std::string name = entry->d_name;
+    if (!is_dos_name(name)) continue;
+    auto [it, added] = names.emplace(fold_case(name), name);
+    if (!added && name < it->second) it->second = name;
+  }
+  ::closedir(stream);
+  return names;
+}
 
 DriveTable& DriveTable::instance() {
   static DriveTable table = [] {

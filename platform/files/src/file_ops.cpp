@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "drive_table.h"
+#include "new_file.h"
 #include "platform/dosfiles.h"
-#include "platform/fatal_signals.h"
 #include "text_stream.h"
 
 namespace platform::dos {
@@ -52,18 +50,14 @@ const char* stream_mode(const OpenMode& mode) {
   return mode.binary ? "wb" : "w";
 }
 
-// DOS runs any file named .EXE or .COM, so a new one gets the host's run permission too: a
-// program that a DOS program copies can be started from where it was copied to.
-mode_t new_file_permissions(const Location& where) {
-  std::string_view name = where.steps.back();
-  std::size_t dot = name.rfind('.');
-  std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-  auto is = [&](std::string_view runnable) {
-    return extension.size() == runnable.size() &&
-           std::equal(extension.begin(), extension.end(), runnable.begin(),
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-  };
-  return is("EXE") || is("COM") ? 0777 : 0666;
+// A program written anew over an existing file is as runnable as a new one: whoever may read
+// it may run it.
+void make_runnable(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return;
+  mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  constexpr int kReadToRun = 2;  // each read bit sits two places above its run bit
+  ::fchmod(fd, (info.st_mode & 07777) | (readable >> kReadToRun));
 }
 
 bool is_read_only(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
@@ -78,23 +72,18 @@ std::FILE* fail(Error* error, Error reason) {
 Error create_new_file(std::string_view path) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
-  struct stat info;
-  if (where.steps.empty() ||
-      (where.exists && ::stat(where.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
-    return Error::access_denied;
+  if (Error e = check_new_name(where); e != Error::ok) return e;
   int fd = ::open(where.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_permissions(where));
   if (fd < 0) return error_from_errno(errno);
   ::close(fd);
   return Error::ok;
 }
 
-int remove_on_signal_while_empty(std::string_view path) {
+Error check_new_file(std::string_view path) {
   Location where;
-  if (DriveTable::instance().locate(path, where) != Error::ok || !where.exists) return fatal_signals::kNoSlot;
-  return fatal_signals::remove_empty_on_signal(where.host.native());
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  return check_new_name(where);
 }
-
-void keep_on_signal(int claim) { fatal_signals::release(claim); }
 
 std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* error) {
   std::optional<OpenMode> mode = parse_mode(mode_text);
@@ -113,6 +102,7 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
   }
   int fd = ::open(where.host.c_str(), open_flags(*mode), new_file_permissions(where));
   if (fd < 0) return fail(error, error_from_errno(errno));
+  if (where.exists && mode->kind == 'w' && is_program(where)) make_runnable(fd);
   std::FILE* file =
       mode->binary ? ::fdopen(fd, stream_mode(*mode)) : open_text_stream(fd, stream_mode(*mode));
   if (file == nullptr) {
@@ -131,6 +121,16 @@ Error delete_file(std::string_view path) {
   if (!where.exists || ::lstat(where.host.c_str(), &info) != 0) return Error::not_found;
   if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && is_read_only(info))) return Error::access_denied;
   return ::unlink(where.host.c_str()) == 0 ? Error::ok : error_from_errno(errno);
+}
+
+Error truncate_file(std::string_view path, std::uint32_t size) {
+  Location where;
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  struct stat info;
+  if (!where.exists || ::stat(where.host.c_str(), &info) != 0) return Error::not_found;
+  if (!S_ISREG(info.st_mode) || is_read_only(info)) return Error::access_denied;
+  if (info.st_size <= static_cast<off_t>(size)) return Error::ok;
+  return ::truncate(where.host.c_str(), static_cast<off_t>(size)) == 0 ? Error::ok : error_from_errno(errno);
 }
 
 bool file_exists(std::string_view path) {

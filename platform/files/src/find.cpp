@@ -1,5 +1,4 @@
 // Find first / find next over a directory of a DOS drive.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -57,19 +56,9 @@ bool admitted(const DirEntry& entry, std::uint8_t mask) {
   return (entry.attributes & kNeedsMask & ~mask) == 0;
 }
 
-// The DOS entries of a host directory, one per DOS name (the first host spelling in byte order),
-// in name order.
+// The DOS entries of a host directory, one per DOS name, in name order.
 std::vector<DirEntry> read_directory(const Location& dir) {
-  std::map<std::string, std::string> by_dos_name;  // DOS name -> host name
-  if (DIR* stream = ::opendir(dir.host.c_str())) {
-    while (const dirent* host_entry = ::readdir(stream)) {
-      std::string name = host_entry->d_name;
-      if (!is_dos_name(name)) continue;
-      auto [it, added] = by_dos_name.emplace(fold_case(name), name);
-      if (!added && name < it->second) it->second = name;
-    }
-    ::closedir(stream);
-  }
+  const std::map<std::string, std::string> by_dos_name = host_names_by_dos_name(dir.host);
   std::vector<DirEntry> entries;
   for (const auto& [dos_name, host_name] : by_dos_name) {
     std::filesystem::path host = dir.host / host_name;

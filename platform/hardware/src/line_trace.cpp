@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/notices.h"
+
 namespace platform {
 
 LineTrace* LineTrace::from_environment() {
@@ -15,8 +17,8 @@ LineTrace* LineTrace::from_environment() {
     if (!path || !*path) return nullptr;
     auto* opened = new LineTrace(path);  // kept for the whole program: lines may trace until exit
     if (opened->is_open()) return opened;
-    std::fprintf(stderr, "ZEL_TRACE: cannot open %s: %s; the lines are not traced\n", path,
-                 opened->why_not_open_.c_str());
+    std::fprintf(stderr, "%s\n",
+                 format_notice(notices().trace_not_opened, path, opened->why_not_open_.c_str()).c_str());
     delete opened;
     return nullptr;
   }();

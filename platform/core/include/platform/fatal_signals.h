@@ -1,8 +1,9 @@
 #pragma once
 // The fatal signals: INT, TERM, HUP, QUIT, SEGV, ABRT, BUS and FPE. Before the program dies
 // of one, what it changed outside itself is put back: the user's terminal, the serial
-// devices' settings, a scratch file half written. Then it dies of the same signal, so that
-// its exit status is 128 + the signal.
+// devices' settings, a scratch file half written. One line on stderr then names the program
+// and the signal (platform/notices.h), and it dies of the same signal, so that its exit
+// status is 128 + the signal.
 //
 // The handler may run on any thread at any moment, so it makes only async-signal-safe
 // calls, and the pieces tell it beforehand what to undo: each takes a slot (bytes to write
@@ -19,7 +20,8 @@ using Slot = int;
 constexpr Slot kNoSlot = -1;
 
 // Catches every fatal signal the program was not started with ignored (a signal ignored
-// under nohup stays ignored). Once per program; later calls do nothing.
+// under nohup stays ignored), and ignores SIGXFSZ: a write beyond the host's file-size limit
+// is then a failed write. Once per program; later calls do nothing.
 void install();
 
 // Each returns kNoSlot when no slot is free or the text does not fit one; the change is
@@ -29,9 +31,6 @@ Slot write_on_signal(int fd, std::string_view bytes);
 // the program on a device that someone else keeps open.
 Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive);
 Slot remove_on_signal(std::string_view path);
-// Removes the file only while it is still empty: a name claimed by an empty file for content
-// still to come goes, and so does nothing once the content has taken its place.
-Slot remove_empty_on_signal(std::string_view path);
 // The change has been undone: the slot is free again. kNoSlot is ignored.
 void release(Slot slot);
 
