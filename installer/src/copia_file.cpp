@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +5,8 @@
 #include "platform/dosfiles.h"
 
 namespace {
+
+namespace dos = platform::dos;
 
 // The end of each language's program file on the disk, by language number less one.
 constexpr const char* kSuffissi[] = {"_it.exe", "_in.exe", "_pl.exe"};
@@ -23,17 +23,16 @@ bool CopiaByte(std::FILE* sorgente, std::FILE* destinazione) {
 }  // namespace
 
 int CopiaFile(const char* s, int lingua_scelta) {
-  namespace dos = platform::dos;
   char sorgente[kPercorso], destinazione[kPercorso];
   std::snprintf(sorgente, sizeof sorgente, "%s%s", cartella_sorgente, s);
 
   const char* punto = std::strchr(s, '.');
-  if (punto == nullptr || strcasecmp(punto, ".exe") != 0) {
+  if (punto == nullptr || !dos::same_name(punto, ".exe")) {
     std::snprintf(destinazione, sizeof destinazione, "%s\\%s", cartella_installazione, s);
   } else {
     const char* trattino = std::strchr(s, '_');
     if (trattino == nullptr || lingua_scelta < 1 || lingua_scelta > n_lingue ||
-        strcasecmp(trattino, kSuffissi[lingua_scelta - 1]) != 0)
+        !dos::same_name(trattino, kSuffissi[lingua_scelta - 1]))
       return 0;
     std::snprintf(file, sizeof file, "%.*s.EXE", static_cast<int>(trattino - s), s);
     std::snprintf(destinazione, sizeof destinazione, "%s", file);

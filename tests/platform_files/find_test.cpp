@@ -142,3 +142,24 @@ TEST_F(FindTest, TheRootOfADriveListsNoDotEntries) {
   EXPECT_EQ(find_all("\\*.*", kEverything).front(), "A.ZEL");
   EXPECT_EQ(find_all("DEEPER\\*.*", kEverything), (Names{".", ".."}));
 }
+
+// One rule for names that differ only in case, for the programs' own comparisons too.
+TEST(SameName, IgnoresTheCaseOfLettersAndNothingElse) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"CARICA.ZEL", "carica.zel", true},
+      {".zel", ".ZEL", true},
+      {"_it.exe", "_IT.EXE", true},
+      {"..", "..", true},
+      {"CARICA.ZEL", "CARICA.ZE", false},
+      {".zel", ".zel ", false},
+      {"_it.exe", "_in.exe", false},
+      {"", "", true},
+      {"A", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::same_name(c.a, c.b), c.same) << c.a << " / " << c.b;
+}

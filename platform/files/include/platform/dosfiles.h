@@ -134,6 +134,9 @@ Error delete_file(std::string_view path);
 Error truncate_file(std::string_view path, std::uint32_t size);
 // True when the path names an existing file or directory.
 bool file_exists(std::string_view path);
+// True when `a` and `b` spell the same name: DOS names ignore the case of their letters
+// ("CARICA.ZEL", "carica.zel"), and so do their extensions.
+bool same_name(std::string_view a, std::string_view b);
 
 // The host path a DOS path stands for (existing entries under their host spelling), or the error
 // that any service given this path would report.
