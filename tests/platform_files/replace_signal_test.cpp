@@ -5,6 +5,7 @@
 // made keeps it, with hard links or without.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -128,3 +129,22 @@ TEST_F(FlushTest, AFileThatTakesTheNameWhileANewFileIsMadeKeepsIt) {
 }
 
 }  // namespace
+
+// A program's own files may meet the host's file-size limit (ulimit -f): once it has taken its
+// drives, a write past the limit is a refused write that leaves nothing behind, not SIGXFSZ.
+TEST_F(FlushTest, AWritePastTheFileSizeLimitIsRefusedOnceTheDrivesAreTaken) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, its signals as at start
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 512;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        dos::start_drives();
+        const std::vector<std::uint8_t> bytes(4096, 'x');
+        const bool refused = dos::create_file("BIG.ZEL", bytes) != dos::Error::ok;
+        std::_Exit(refused && host_names(dir_).empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

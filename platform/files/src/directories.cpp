@@ -5,6 +5,7 @@
 
 #include "drive_table.h"
 #include "platform/dosfiles.h"
+#include "platform/fatal_signals.h"
 
 namespace platform::dos {
 
@@ -34,7 +35,12 @@ Error make_directory(std::string_view path) {
   return errno == EEXIST ? Error::access_denied : error_from_errno(errno);  // DOS's answer for a name in use
 }
 
-void start_drives() { DriveTable::instance(); }
+void start_drives() {
+  // The programs' files rely on the fatal signals: a scratch file is removed when one comes,
+  // and a write past the host's file-size limit is a failed write, not the end of the program.
+  fatal_signals::install();
+  DriveTable::instance();
+}
 
 void reload_drives() { DriveTable::instance().load(); }
 

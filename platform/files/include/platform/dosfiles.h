@@ -146,7 +146,9 @@ std::optional<std::filesystem::path> drive_folder(char letter);
 
 // For the programs, once at start: takes the drive folders and the start directory now. Drive D
 // is the start directory by its path, so a folder removed and made again under the same path
-// before the first file operation is still drive D.
+// before the first file operation is still drive D. Installs the fatal signals
+// (platform/fatal_signals.h), so that a scratch file never outlives the program and a write past
+// the host's file-size limit is a failed write.
 void start_drives();
 // Reads the drive folders from the environment and the start directory from the host again,
 // forgetting every current directory (tests that set the environment call it).
