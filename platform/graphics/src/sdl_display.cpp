@@ -76,11 +76,20 @@ class SdlDisplay final : public Display {
     SDL_RenderPresent(renderer_);
   }
 
-  // Handles the events that have come, waiting up to `wait_ms` for the first when none has.
+  // Handles the events that have come, waiting `wait_ms` and looking again when none has.
+  // The wait is a pause rather than SDL_WaitEventTimeout: while that waits on X11, each event
+  // it takes in makes SDL send a wake-up message to the window over a second connection to
+  // the server. The server may handle the window's destruction on the main connection first
+  // (the key that ends the program is such an event), and the message to the destroyed window
+  // then ends the program with Xlib's "BadWindow" error, exit status 1. The waits are short
+  // slices of the keyboard's wait: a key is seen at most one slice later.
   void pump(unsigned wait_ms) {
     SDL_Event event;
-    bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0
-                           : SDL_PollEvent(&event) != 0;
+    bool got = SDL_PollEvent(&event) != 0;
+    if (!got && wait_ms > 0) {
+      SDL_Delay(wait_ms);
+      got = SDL_PollEvent(&event) != 0;
+    }
     while (got) {
       handle(event);
       got = SDL_PollEvent(&event) != 0;
