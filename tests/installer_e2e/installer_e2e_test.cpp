@@ -173,7 +173,10 @@ std::optional<std::string> output_of(const std::string& command) {
   return text;
 }
 
-// An X server of its own, on the display number it chose and reported.
+// An X server of its own, on the display number it chose and reported. It never resets: by
+// default a server resets when its last client leaves and drops every connection still being
+// set up, so an xdotool look that ends just as the installer connects would leave the
+// installer without its display (alive, and never showing a window).
 class VirtualX {
  public:
   VirtualX() {
@@ -186,7 +189,7 @@ class VirtualX {
       int null = ::open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(report[1]);
