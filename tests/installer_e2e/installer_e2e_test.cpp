@@ -131,9 +131,14 @@ TEST(InstallationDisk, WithoutADisplayOrATerminalTheNoticeGoesToStandardError) {
   EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
 }
 
-TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
+// No display named, or one named that nothing answers on (far above the numbers the tests'
+// own X servers take): either way there is no window, so the text screen says so.
+class WithoutADisplay : public testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutADisplay, TheTextScreenSaysGraphicsCannotStart) {
   Drives drives;
-  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+  TerminalSession term(
+      drives.installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", GetParam()}, {"WAYLAND_DISPLAY", ""}}));
   ASSERT_TRUE(term.wait_for_text("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY")) << term.dump();
   EXPECT_EQ(term.find("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY"), (Position{5, 12}));
   EXPECT_EQ(term.find("PRESS ANY KEY TO CONTINUE"), (Position{5, 14}));
@@ -144,6 +149,8 @@ TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
   EXPECT_FALSE(fs::exists(drives.c() / "AUTOEXEC.BAT"));
   EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallationDisk, WithoutADisplay, testing::Values("", ":59999"));
 
 // ---- a real window under Xvfb ----------------------------------------------------------
 

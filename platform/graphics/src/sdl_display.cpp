@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -22,12 +23,22 @@ bool named(const char* variable) {
 // SDL would otherwise fall back on a driver that shows nothing; the choice is made here.
 bool display_there() { return named("SDL_VIDEODRIVER") || named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
+// Whether the driver SDL took shows a window on the user's screen. A display that is named but
+// cannot be reached (its server gone, or refusing the connection) makes SDL go on to drivers
+// that draw where nobody sees, and the program would wait for keys in a window that is not
+// there. A driver named in SDL_VIDEODRIVER is the user's own choice and is taken as it is.
+bool shows_a_window(const char* driver) {
+  if (named("SDL_VIDEODRIVER")) return true;
+  return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
 class SdlDisplay final : public Display {
  public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
+    if (!shows_a_window(SDL_GetCurrentVideoDriver())) return false;
     window_ =
         SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
     if (window_ == nullptr) return false;
