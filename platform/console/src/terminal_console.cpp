@@ -211,8 +211,7 @@ class TerminalConsole final : public ConsoleBackend {
     notice_shown_ = true;
     int height = getmaxy(stdscr);
     int width = getmaxx(stdscr);
-    std::string notice = "Terminal too small: 80 x 25 needed, now " + std::to_string(width) + " x " +
-                         std::to_string(height) + ".";
+    std::string notice = too_small_notice(width, height);
     werase(stdscr);
     curs_set(0);
     mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
