@@ -1,5 +1,3 @@
-#include "platform/sdl_display.h"
-
 #include <SDL.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "platform/program.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_display.h"
 
 namespace platform::graphics {
 namespace {
@@ -103,13 +102,13 @@ class SdlDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> open_sdl_display() {
+std::unique_ptr<Display> open_window_display() {
   if (!display_there()) return nullptr;
   auto display = std::make_unique<SdlDisplay>();
   if (!display->open()) return nullptr;
   return display;
 }
 
-void use_sdl_display() { set_display_opener(open_sdl_display); }
+void use_window_display() { set_display_opener(open_window_display); }
 
 }  // namespace platform::graphics
