@@ -1,12 +1,14 @@
 #pragma once
-// The graphics mode's display on the user's desktop: a window of 640 x 480, an SDL window.
+// The graphics mode's display on the user's desktop: a window of 640 x 480. Each host has its
+// own, chosen in CMake: an SDL window on Linux, a GDI window on Windows (gdi_display.cpp).
 //
-// A display is there when SDL_VIDEODRIVER names a video driver ("dummy" draws in
+// On Linux a display is there when SDL_VIDEODRIVER names a video driver ("dummy" draws in
 // memory only, without a window) or DISPLAY or WAYLAND_DISPLAY names a desktop; otherwise
 // there is none, whatever SDL could find on its own, and initgraph reports grNotDetected. SDL
-// leaves the signals alone: the terminal console keeps handling them.
+// leaves the signals alone: the terminal console keeps handling them. On Windows the desktop
+// is always there.
 //
-// Keys typed into the window reach the program as DOS key codes (sdl_keys.h).
+// Keys typed into the window reach the program as DOS key codes (sdl_keys.h, gdi_keys.h).
 // Closing the window ends the program with status 1, as a terminal that hangs up does.
 #include <memory>
 
