@@ -1,4 +1,4 @@
-// The configurator program: the PC's serial hardware on the devices named by ZEL_COM1 and
+// The configurator program: on a terminal only, the PC's serial hardware on the devices named by ZEL_COM1 and
 // ZEL_COM2, the live view's data log when ZEL_LOG names a file, the user's terminal as the
 // console, then the configurator itself. The hardware and the log start first so that their
 // messages about missing devices or files come before the screen opens or after the terminal
@@ -10,6 +10,7 @@
 #include "platform/terminal_console.h"
 
 int main() {
+  platform::require_terminal();
   platform::start_pc_hardware();
   platform::start_data_log();
   platform::start_terminal_console();

@@ -13,8 +13,12 @@
 #include "platform/timing.h"
 
 std::uint8_t cippa_ok = 0;
+std::uint8_t password_errate = 0;
 
-void AzzeraConfigurazioneSoftware() { cippa_ok = 0; }
+void AzzeraConfigurazioneSoftware() {
+  cippa_ok = 0;
+  password_errate = 0;
+}
 
 namespace {
 
@@ -29,6 +33,19 @@ constexpr int COLONNA_ESITO = 30, RIGA_ESITO = 8;
 // Room for the typed characters; only the build's seven-character password is accepted.
 constexpr int MASSIMO_CARATTERI = 12;
 constexpr int LUNGHEZZA_PASSWORD = 7;
+// After a wrong password the next try waits 1 s, then 2, 4, 8, 16 and from then on 30 s, so
+// that trying passwords at the keyboard is slow too.
+constexpr unsigned ATTESA_PRIMO_ERRORE_MS = 1000, ATTESA_MASSIMA_MS = 30000;
+constexpr std::uint8_t ERRORI_ATTESA_MASSIMA = 6;
+
+// The wait before the next try, on the cleared screen, with the keys pressed meanwhile
+// thrown away: nothing tells how long it is.
+void AttesaDopoErrori() {
+  if (password_errate == 0) return;
+  const unsigned attesa = ATTESA_PRIMO_ERRORE_MS << (password_errate - 1);
+  delay(attesa < ATTESA_MASSIMA_MS ? attesa : ATTESA_MASSIMA_MS);
+  SvuotaTastiera();
+}
 
 }  // namespace
 
@@ -59,6 +76,7 @@ std::int16_t ChiediPassword() {
   std::uint8_t si_dato = 0;
   int tasto = 0;
 
+  AttesaDopoErrori();
   CentraStringa(testi->software.richiesta_password, RIGA_RICHIESTA, COLORE_ROSSO_CHIARO);
   _setcursortype(_NORMALCURSOR);
   gotoxy(COLONNA_PASSWORD, RIGA_PASSWORD);
@@ -96,6 +114,7 @@ std::int16_t ChiediPassword() {
     cippa_ok = 1;
     return 0;
   }
+  if (password_errate < ERRORI_ATTESA_MASSIMA) ++password_errate;
   textcolor(COLORE_BIANCO);
   cprintf(comuni.formato_s, testi->software.password_errata.s);
   ConsumaTasto();

@@ -45,8 +45,10 @@ void MostraRiga(const char* s) {
 int Minuscola(int tasto) { return tasto >= 'A' && tasto <= 'Z' ? tasto - 'A' + 'a' : tasto; }
 
 // A [Y/N] question: keys are read until one is 'y' or 'n', in either case; the others are
-// ignored without a tone.
+// ignored without a tone. Every such question destroys a file on 'y' (overwrite, delete), so a
+// key typed before it appeared is thrown away rather than taken as its answer.
 int SiNo() {
+  SvuotaTastiera();
   int tasto = 0;
   do {
     tasto = Minuscola(LeggiTasto());

@@ -76,3 +76,7 @@ int LeggiTasto() {
 }
 
 void ConsumaTasto() { LeggiTasto(); }
+
+void SvuotaTastiera() {
+  while (kbhit() != 0) getch();
+}

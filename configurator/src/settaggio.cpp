@@ -279,13 +279,15 @@ Esito Isteresi() {
   }));
 }
 
-// ENTER erases, ESC goes back to the table; every other key is ignored.
+// ENTER erases, ESC goes back to the table; every other key is ignored. A key typed before the
+// question appeared (a second ENTER) is thrown away, not taken as the answer.
 Esito CancellazioneEeprom() {
   CentraStringa(Nome(RIGA_CANCELLAZIONE), RIGA_TITOLO, COLORE_ROSSO_CHIARO);
   gotoxy(COLONNA_TESTO, RIGA_CONFERMA);
   cprintf(comuni.formato_s, testi->conferma_cancellazione_eeprom.s);
   gotoxy(COLONNA_TESTO, RIGA_ESC);
   cprintf(comuni.formato_s, testi->esc_per_uscire.s);
+  SvuotaTastiera();
   for (;;) {
     const int tasto = getch();
     if (tasto == TASTO_ESTESO) {

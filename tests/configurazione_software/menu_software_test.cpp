@@ -212,6 +212,61 @@ std::vector<CasoVerdetto> CasiVerdetto() {
 INSTANTIATE_TEST_SUITE_P(Casi, VerdettoPassword, ::testing::ValuesIn(CasiVerdetto()),
                          [](const auto& p) { return std::string(p.param.nome); });
 
+// After each wrong password the next try waits on the cleared screen, doubling from 1 s to
+// 30 s, and the keys pressed meanwhile are thrown away. Each try's keys: an ESC 1 ms before
+// its wait ends (it must be ignored, else the try ends there), then the entry from 1 ms after
+// (a wait a little too long would drop its first character).
+TEST_F(Password, EachWrongOneMakesTheNextTryWaitTwiceAsLongUpToHalfAMinute) {
+  const std::string sbagliata = PASSWORD.substr(0, 6) + (PASSWORD[6] == 'x' ? "y" : "x");
+  const std::vector<platform::Micros> attese = {0,         1'000'000,  2'000'000,  4'000'000,
+                                                8'000'000, 16'000'000, 30'000'000, 30'000'000};
+  struct Preso {
+    platform::Micros quando;
+    int codice;
+    bool richiesta_visibile;
+  };
+  std::vector<Preso> presi;
+  rig().console().when_taken([&](const platform::ScriptedKey& k) {
+    presi.push_back({rig().now(), k.key.code, rig().text_at(15, 5, 8) == "INSERIRE"});
+  });
+  for (std::size_t n = 0; n < attese.size(); ++n) {
+    const bool ultima = n + 1 == attese.size();
+    SCOPED_TRACE("try " + std::to_string(n + 1));
+    const platform::Micros inizio = rig().now(), attesa = attese[n];
+    if (attesa > 0) rig().keys().at(inizio + attesa - 1'000, 27);
+    platform::Micros t = inizio + attesa + 1'000;
+    for (char c : (ultima ? PASSWORD : sbagliata) + "\r")
+      rig().keys().at(t += 1'000, static_cast<unsigned char>(c));
+    if (!ultima) rig().keys().at(t += 1'000, 'k');  // leaves "PASSWORD NON CORRETTA"
+    presi.clear();
+    std::int16_t esito = -1;
+    ASSERT_EQ(rig().run([&] { esito = ChiediPassword(); }), std::nullopt) << rig().screen().dump();
+    EXPECT_EQ(esito, ultima ? 0 : 1);
+    EXPECT_EQ(TestoDa(30, 8), ultima ? "" : "PASSWORD NON CORRETTA");
+    ASSERT_FALSE(presi.empty());
+    if (attesa > 0) {
+      EXPECT_EQ(presi.front().codice, 27);
+      EXPECT_GE(presi.front().quando, inizio + attesa) << "the ESC was taken before the wait was over";
+      EXPECT_LT(presi.front().quando, inizio + attesa + 1'000);
+      EXPECT_FALSE(presi.front().richiesta_visibile) << "the prompt shows only once keys count";
+      presi.erase(presi.begin());
+    }
+    ASSERT_FALSE(presi.empty());
+    EXPECT_TRUE(presi.front().richiesta_visibile);
+    EXPECT_EQ(presi.front().codice, static_cast<unsigned char>((ultima ? PASSWORD : sbagliata)[0]));
+  }
+  EXPECT_EQ(cippa_ok, 1);
+}
+
+// A cancelled try is no wrong password: it adds no wait.
+TEST_F(Password, ACancelledTryAddsNoWait) {
+  EXPECT_EQ(Chiedi(ESC), 1);
+  EXPECT_EQ(Chiedi(INDIETRO + INDIETRO + ESC), 1);
+  const platform::Micros inizio = rig().now();
+  EXPECT_EQ(Chiedi(Testo(PASSWORD) + INVIO), 0);
+  EXPECT_LT(rig().now() - inizio, 100'000);
+}
+
 // ConfigurazioneSoftware itself: the password once per run, the four items, the keys.
 class Menu : public MenuSoftware {
  protected:
@@ -225,12 +280,13 @@ TEST_F(Menu, ThePasswordIsAskedOnlyUntilItHasBeenAccepted) {
   Tasti().testo("WRONG12\r").tasto('x');
   Esegui(ConfigurazioneSoftware);
   EXPECT_EQ(TestoDa(30, 8), "PASSWORD NON CORRETTA");
-  Tasti().esc();
+  // Each try after the wrong one first waits a second.
+  Tasti().dopo(1'500'000).esc();
   Esegui(ConfigurazioneSoftware);
   EXPECT_EQ(TestoDa(15, 5), RICHIESTA) << "cancelled at the prompt";
   EXPECT_EQ(cippa_ok, 0);
 
-  Tasti().testo(PASSWORD + "\r").esc();
+  Tasti().dopo(1'500'000).testo(PASSWORD + "\r").esc();
   Esegui(ConfigurazioneSoftware);
   EXPECT_EQ(cippa_ok, 1);
   EXPECT_EQ(Titolo(), TITOLO);

@@ -166,7 +166,8 @@ TEST_F(Gestione, ANameInUseIsOverwrittenOnYesAndAskedAgainOnNo) {
   EXPECT_EQ(rig().text_at(10, 12, 46), "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]");
 
   // Other keys are ignored without a tone; 'N' asks for a name again, with an empty field.
-  rig().keys().type("1prova\rx").extended(SCAN_FRECCIA_SU).press('N');
+  rig().keys().type("1prova\r");
+  Poi('x').extended(SCAN_FRECCIA_SU).press('N');
   FinoAlTasto();
   EXPECT_EQ(rig().text_at(10, 12, 28), "INSERISCI IL NOME DEL FILE: ");
   EXPECT_EQ(rig().text_at(38, 12, 41), std::string(41, ' '));
@@ -174,7 +175,8 @@ TEST_F(Gestione, ANameInUseIsOverwrittenOnYesAndAskedAgainOnNo) {
   EXPECT_EQ(read_host(work() / "PROVA.ZEL"), "old");
   EXPECT_TRUE(Richieste(7).empty());
 
-  rig().keys().type("1prova\rY");
+  rig().keys().type("1prova\r");
+  Poi('Y');
   Poi(TASTO_ESC);
   Esegui();
   EXPECT_EQ(read_host(work() / "PROVA.ZEL"), Letti() + "\n\n");
@@ -197,7 +199,8 @@ TEST_F(Gestione, ASaveWhoseReadsFailLeavesEveryFileAsItWas) {
   // back, for a new name and for the name in use alike.
   Collegato(SilenteDalla(30));
   rig().keys().type("1nuovo\r");
-  Poi('x').type("1vecchio\ry");
+  Poi('x').type("1vecchio\r");
+  Poi('y');
   Poi('x');
   Poi(TASTO_ESC);
   Esegui();
@@ -246,10 +249,12 @@ TEST_F(Gestione, AFileThatCannotBeMadeIsReportedAndEscOnTheMessageClosesTheScree
     rig().keys().type("1cartella\r");
     FinoAlTasto();
     EXPECT_EQ(rig().text_at(10, 12, static_cast<int>(std::strlen(l.salva))), l.salva);
-    rig().keys().type("1cartella\rx1bloccato\ry");
+    rig().keys().type("1cartella\rx1bloccato\r");
+    Poi('y');
     FinoAlTasto();
     EXPECT_EQ(rig().text_at(10, 12, static_cast<int>(std::strlen(l.salva))), l.salva);
-    rig().keys().type("1bloccato\ry");
+    rig().keys().type("1bloccato\r");
+    Poi('y');
     Poi(TASTO_ESC);
     Esegui();
     EXPECT_FALSE(Menu());
@@ -368,19 +373,48 @@ TEST_F(Gestione, DelAsksAndDeletesTheFileUnderTheCursor) {
   EXPECT_EQ(rig().text_at(18, 12, 45), "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]");
 
   // 'n' keeps it; other keys are ignored; 'Y' deletes it.
-  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).press('n');
-  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).type("qY");
-  rig().keys().press(TASTO_ESC);
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC);
+  Poi('n').press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC);
+  Poi('q').press('Y');
+  Poi(TASTO_ESC);
   Esegui();
   EXPECT_TRUE(Menu());
   EXPECT_TRUE(rig().tones().empty());
   EXPECT_EQ(NomiHost(), (std::set<std::string>{"a.zel", "c.zel"}));
 
   // A read-only file stays, with the message; ESC on it closes the screen.
-  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC).press('y').press(TASTO_ESC);
+  rig().keys().press('2').extended(SCAN_FRECCIA_GIU).extended(SCAN_CANC);
+  Poi('y');
+  Poi(TASTO_ESC);
   Esegui();
   EXPECT_EQ(rig().text_at(25, 12, 30), "IMPOSSIBILE CANCELLARE IL FILE");
   EXPECT_EQ(NomiHost(), (std::set<std::string>{"a.zel", "c.zel"}));
+}
+
+// A 'y' typed together with the keys that lead to a question that destroys a file was typed
+// before the question appeared: it is thrown away, and the question waits for its answer.
+TEST_F(Gestione, AYesTypedBeforeTheQuestionAppearedDestroysNothing) {
+  struct Caso {
+    const char* nome;
+    std::function<void(platform::KeyScript&)> tasti;  // up to the question, with the 'y' typed ahead
+    const char* domanda;
+  };
+  const Caso casi[] = {
+      {"overwrite", [](platform::KeyScript& k) { k.type("1prova\ry"); },
+       "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]"},
+      {"delete", [](platform::KeyScript& k) { k.press('2').extended(SCAN_CANC).press('y'); },
+       "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    write_host(work() / "PROVA.ZEL", "old");
+    Pronto();
+    c.tasti(rig().keys());
+    FinoAlTasto();
+    EXPECT_NE(rig().row(12).find(c.domanda), std::string::npos) << rig().screen().dump();
+    EXPECT_EQ(read_host(work() / "PROVA.ZEL"), "old");
+    EXPECT_TRUE(Richieste(7).empty()) << "no save began";
+  }
 }
 
 TEST_F(Gestione, OnDriveATheFileLoadedAndDeletedIsTheOneListedInTheRoot) {
@@ -389,7 +423,9 @@ TEST_F(Gestione, OnDriveATheFileLoadedAndDeletedIsTheOneListedInTheRoot) {
   start_in(a() / "sub");
   Collegato();
   rig().keys().type("2\r");
-  Poi('2').extended(SCAN_CANC).press('y').press(TASTO_ESC);
+  Poi('2').extended(SCAN_CANC);
+  Poi('y');
+  Poi(TASTO_ESC);
   Esegui();
   EXPECT_EQ(rig().ecu().memory().data(kUltimo), Schema(kUltimo));
   EXPECT_FALSE(fs::exists(a() / "conf.zel"));

@@ -119,6 +119,14 @@ class TerminalProbe {
     }
     return true;
   }
+  // The same for raw bytes (control codes included), after the first `from` bytes.
+  bool wait_for_bytes(const std::string& bytes, std::size_t from = 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output_.find(bytes, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !drain(20)) return false;
+    }
+    return true;
+  }
   // Takes what the terminal has written, waiting up to `ms` for it. False once it hung up.
   bool drain(int ms) {
     pollfd ready{master_, POLLIN, 0};
@@ -263,11 +271,31 @@ TEST_P(TerminalConsoleWaiting, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   TerminalProbe probe(20, 60, false, GetParam());
   ASSERT_TRUE(probe.wait_for("Terminal too small: 80 x 25 needed, now 60 x 20."));
   EXPECT_EQ(probe.output().find("READY"), std::string::npos);
-  probe.send("x");  // keys keep reaching the program meanwhile
+  // A key typed meanwhile is refused with the bell: it never reaches the program.
   std::size_t from = probe.output().size();
+  probe.send("x");
+  ASSERT_TRUE(probe.wait_for_bytes("\a", from));
+  from = probe.output().size();
   probe.resize(30, 100);
   EXPECT_TRUE(probe.wait_for("READY", from));
-  EXPECT_TRUE(probe.wait_for("codes 120.", from));
+  probe.send("y");
+  EXPECT_TRUE(probe.wait_for("codes 121.", from));
+  EXPECT_EQ(printable(probe.output()).find("codes 120."), std::string::npos);
+}
+
+// On a terminal narrower than the notice, the notice is broken at its blanks into lines that
+// fit, and only as many as the terminal has rows are shown.
+TEST(TerminalConsole, TheNoticeIsBrokenIntoLinesThatFitTheTerminal) {
+  TerminalProbe probe(2, 20);
+  ASSERT_TRUE(probe.wait_for("Terminal too small:"));
+  ASSERT_TRUE(probe.wait_for("80 x 25 needed, now"));
+  probe.drain(100);
+  // Row by row: the third line ("20 x 2.") has no row to go on.
+  EXPECT_EQ(printable(probe.output()).find("20 x 2."), std::string::npos);
+  std::size_t from = probe.output().size();
+  probe.resize(3, 20);
+  EXPECT_TRUE(probe.wait_for("Terminal too small:", from));
+  EXPECT_TRUE(probe.wait_for("20 x 3.", from));
 }
 
 TEST(TerminalConsole, FatalSignalRestoresTheTerminalAndEndsWithTheSignal) {

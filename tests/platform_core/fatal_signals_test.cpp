@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/notices.h"
 #include "scratch/folder.h"
 
 namespace {
@@ -125,6 +126,37 @@ TEST_F(FatalSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
       },
       ::testing::ExitedWithCode(7), "");
   EXPECT_TRUE(fs::exists(scratch));
+}
+
+// Once everything is undone (the terminal given back: here the bytes written to stderr first),
+// one line names the program and the signal, in the program's language when it handed one.
+TEST_F(FatalSignals, OneLineNamesTheProgramAndTheSignalAfterTheUndoing) {
+  for (int signal_number : {SIGTERM, SIGSEGV, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    const std::string name = std::string("SIG") + ::sigabbrev_np(signal_number);
+    EXPECT_EXIT(
+        {
+          fatal::install();
+          fatal::write_on_signal(STDERR_FILENO, "[restored]");
+          ::raise(signal_number);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(signal_number),
+        "^\\[restored\\]platform_core_test: ended by signal " + name + "\n$");
+  }
+  static const platform::Notices italiano = [] {
+    platform::Notices n = platform::notices();
+    n.ended_by_signal = "%s: 100%% terminato dal segnale %s";
+    return n;
+  }();
+  EXPECT_EXIT(
+      {
+        platform::set_notices(italiano);
+        fatal::install();
+        ::raise(SIGTERM);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "^platform_core_test: 100% terminato dal segnale SIGTERM\n$");
 }
 
 TEST_F(FatalSignals, APathTooLongForASlotIsRefused) {

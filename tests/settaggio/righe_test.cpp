@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/tasti.h"
 #include "vettura_di_prova.h"
 
 namespace {
@@ -330,6 +331,20 @@ TEST_F(Righe, TheEepromEraseIgnoresOtherKeysAndEndsTheMenu) {
   EXPECT_EQ(Da(10, 8), "O <ESC> PER USCIRE");
   EXPECT_EQ(Da(30, 3), "CANCELLAZIONE EEPROM");
   EXPECT_TRUE(rig->tones().empty());
+}
+
+// ENTER ENTER typed together on the erase line: the second was typed before the question
+// appeared and is thrown away, so nothing is erased; ESC, typed once the question shows,
+// goes back to the table.
+TEST_F(Righe, TheEepromEraseTakesNoKeyTypedBeforeItsQuestion) {
+  Avvia();
+  Tasti().su();
+  rig->keys().press(TASTO_ENTER).press(TASTO_ENTER);
+  const platform::Micros dopo = rig->keys().front().due + 5'000'000;
+  rig->keys().at(dopo, TASTO_ESC).at(dopo + 1'000'000, TASTO_ESC);
+  Esegui();
+  EXPECT_TRUE(Scritture().empty());
+  EXPECT_TRUE(TabellaInVista());
 }
 
 TEST_F(Righe, AFailedWriteEndsTheMenuWhereItsResultCounts) {

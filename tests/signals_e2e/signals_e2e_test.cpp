@@ -3,7 +3,8 @@
 // live view, a transaction the ECU leaves unanswered, and a save whose reads the ECU makes
 // slow. Every time the program dies of the signal it was sent, the terminal is given back
 // (no raw mode, the cursor shown, colours and attributes reset), the serial device has its
-// settings from before and is no longer exclusive, and the folder of the configuration files
+// settings from before and is no longer exclusive, one line on the terminal names the program
+// and the signal, and the folder of the configuration files
 // holds just what it held: the old file whole, no new file, no scratch file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -233,6 +234,9 @@ TEST_P(SignalsE2e, TheProgramDiesOfTheSignalAndLeavesTerminalDeviceAndFilesAsThe
   EXPECT_EQ(pen.background, kDefaultColour);
   EXPECT_FALSE(pen.bold);
   EXPECT_FALSE(pen.reverse);
+  // Then one line on the terminal given back says why the program ended.
+  const std::string why = std::string("configurator_in: ended by signal SIG") + ::sigabbrev_np(c.signal);
+  EXPECT_TRUE(term.wait_for_text(why)) << term.dump();
 
   // The serial device.
   const std::optional<DeviceState> after = device_state(ecu.pty_path());

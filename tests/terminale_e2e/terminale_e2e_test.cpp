@@ -1,5 +1,6 @@
 // The English configurator against ecu-sim as a user's terminal treats it: the window resized
-// while the program waits in the main menu and in the live view, and a flood of keys.
+// while the program waits in the main menu, the live view and the vehicle menu, and a flood of
+// keys.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,7 +45,7 @@ class ConfiguratorOnATerminal : public testing::Test {
     return term_.wait_until([&] { return term_.dump() == menu_; }, 5s);
   }
 
-  e2e::EcuSimChild ecu_{ZEL_ECU_SIM, {"--paced"}};
+  e2e::EcuSimChild ecu_{ZEL_ECU_SIM, {"--paced", "--trace"}};
   e2e::TerminalSession term_{options(ecu_)};
   std::string menu_;  // the main menu as the terminal first showed it
 };
@@ -75,6 +76,35 @@ TEST_F(ConfiguratorOnATerminal, TheMenuLeftToWhileTheTerminalIsSmallIsShownWhole
   term_.type("x");  // back to the main menu, drawn while the notice stands
   term_.resize(25, 80);
   EXPECT_TRUE(shows_the_menu()) << term_.dump();
+}
+
+// Keys typed while the notice hides the screen would act on a screen the user cannot see:
+// they are refused with the bell. The notice is broken into lines that fit the terminal.
+TEST_F(ConfiguratorOnATerminal, KeysTypedWhileTheTerminalIsTooSmallAreRefusedWithTheBell) {
+  term_.type("2");
+  ASSERT_TRUE(term_.wait_for_text("VEHICLE CONFIGURATION MENU", 10s)) << term_.dump();
+  ASSERT_TRUE(term_.wait_for_text("<SPACE BAR>", 10s)) << term_.dump();
+  const std::string vehicle_menu = term_.dump();
+  const std::string frames_before = ecu_.errors();
+  term_.resize(10, 40);
+  ASSERT_TRUE(term_.wait_until(
+      [&] {
+        return term_.text_at(1, 1, 40) == "Terminal too small: 80 x 25 needed, now " &&
+               term_.text_at(1, 2, 8) == "40 x 10.";
+      },
+      5s))
+      << term_.dump();
+  const int bells = term_.bells();
+  // ENTER on the ignition type, the second choice, ENTER: the type would be written.
+  term_.type("\r\x1b[B\r");
+  EXPECT_TRUE(term_.wait_until([&] { return term_.bells() >= bells + 3; }, 5s)) << term_.bells() - bells;
+  term_.resize(25, 80);
+  EXPECT_TRUE(term_.wait_until([&] { return term_.dump() == vehicle_menu; }, 5s)) << term_.dump();
+  // A key the menu answers with a frame shows that the program has taken every key before it.
+  term_.type(" ");
+  ASSERT_TRUE(term_.wait_for_text("PARAMETERS SHOW", 10s)) << term_.dump();
+  const std::string frames = ecu_.errors().substr(frames_before.size());
+  EXPECT_EQ(frames.find("write"), std::string::npos) << frames;
 }
 
 TEST_F(ConfiguratorOnATerminal, AFloodOfKeysIsCutToTheKeyboardBufferSoThatQuitEndsSoon) {

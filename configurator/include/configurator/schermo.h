@@ -28,3 +28,5 @@ void MessaggioErrore(const char* s);
 int LeggiTasto();
 // Reads one key and throws it away; an extended key is read whole (0 and its scan code).
 void ConsumaTasto();
+// Throws away every key waiting in the keyboard buffer.
+void SvuotaTastiera();

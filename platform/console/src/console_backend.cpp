@@ -1,7 +1,10 @@
 #include "platform/console_backend.h"
 
+#include <cstdio>
+
 #include "platform/memory_console.h"
 #include "platform/news.h"
+#include "platform/notices.h"
 
 namespace platform {
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/terminal_translate.h"
 #include "platform/timing.h"
 #include "resize_signal.h"
+#include "wrap_words.h"
 
 // Last, because term.h names every terminal capability as a macro.
 #define NCURSES_NOMACROS
@@ -173,7 +174,9 @@ class TerminalConsole final : public ConsoleBackend {
     if (!read_until_empty() && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) end_of_input();
   }
 
-  // One read from the terminal, without waiting. False when nothing came.
+  // One read from the terminal, without waiting. False when nothing came. A key typed while
+  // the terminal is too small is refused with the bell: the user cannot see the screen it
+  // would act on.
   bool read_input() {
     wtimeout(stdscr, 0);
     wint_t input = 0;
@@ -181,9 +184,15 @@ class TerminalConsole final : public ConsoleBackend {
     if (kind == ERR) return false;
     bool function_key = kind == KEY_CODE_YES;
     auto key = dos_key(static_cast<int>(input), function_key);
+    if (!key) return true;
+    if (resize_signal::take()) adopt_new_size();
+    if (too_small()) {
+      beep();
+      return true;
+    }
     // The PC's keyboard buffer holds 15 keys and refuses a key typed while it is full. An
     // extended key is one of the 15, its two codes split only when the program reads it.
-    if (key && keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
+    if (keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
     return true;
   }
 
@@ -207,6 +216,7 @@ class TerminalConsole final : public ConsoleBackend {
     shown_generation_ = screen().generation() - 1;
   }
 
+  // The notice, broken into lines that fit the terminal it is shown on.
   void show_too_small_notice() {
     notice_shown_ = true;
     int height = getmaxy(stdscr);
@@ -214,7 +224,10 @@ class TerminalConsole final : public ConsoleBackend {
     std::string notice = too_small_notice(width, height);
     werase(stdscr);
     curs_set(0);
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
+    // ("lines" is a terminal capability's macro.)
+    std::vector<std::string> wrapped = wrap_words(notice, static_cast<std::size_t>(width));
+    for (int row = 0; row < height && row < static_cast<int>(wrapped.size()); ++row)
+      mvwaddnstr(stdscr, row, 0, wrapped[static_cast<std::size_t>(row)].c_str(), width);
     wrefresh(stdscr);
   }
 

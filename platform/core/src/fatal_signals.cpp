@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "fatal_signal_slots.h"
+#include "platform/notices.h"
 
 namespace platform::fatal_signals {
 namespace {
@@ -32,8 +33,59 @@ void write_all(int fd, const char* data, std::size_t length) {
   }
 }
 
+const char* signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    default:
+      return "?";
+  }
+}
+
+// The one line that says why the program ended, on stderr, built without the C library's
+// formatting (which a signal handler may not call): each %s of the notice takes the next
+// argument, %% is a percent sign.
+void tell_signal(int signal_number) {
+  const char* arguments[] = {program_invocation_short_name, signal_name(signal_number)};
+  std::size_t next_argument = 0;
+  char line[256];
+  std::size_t length = 0;
+  auto append = [&](const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n && length < sizeof line - 1; ++i) line[length++] = text[i];
+  };
+  for (const char* p = notices().ended_by_signal; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next_argument < std::size(arguments)) {
+      const char* argument = arguments[next_argument++];
+      append(argument, std::strlen(argument));
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      append(p, 1);
+      ++p;
+    } else {
+      append(p, 1);
+    }
+  }
+  line[length++] = '\n';
+  write_all(STDERR_FILENO, line, length);
+}
+
 extern "C" void die_of(int signal_number) {
   undo_all();
+  tell_signal(signal_number);
   // Installed with SA_RESETHAND and SA_NODEFER: the signal now takes its default action at once.
   ::raise(signal_number);
 }

@@ -9,7 +9,9 @@
 // status 128 + signal). A second call does nothing.
 //
 // The 80 x 25 screen sits at the top left of the terminal. While the terminal is smaller,
-// a one-line notice takes its place; the screen comes back once the terminal is resized.
+// a notice takes its place, broken into lines that fit the terminal, and a key typed meanwhile
+// is refused with the bell (it would act on a screen the user cannot see); the screen comes
+// back once the terminal is resized.
 // Drawing reaches the terminal at the program's wait points (getch, kbhit, delay), one
 // update for all that changed since the last one. A resize is taken at once wherever the
 // program waits, in a key read or a delay too, and the whole screen is then drawn again from
@@ -24,4 +26,9 @@
 // waits for a key, the program ends through platform::end_program(1).
 namespace platform {
 void start_terminal_console();
-}
+
+// For a program that can only run on a terminal, first thing in main: when standard input or
+// output is not a terminal (a file, a pipe, /dev/null), says so in one line on stderr and ends
+// the program with status 1, before anything else (screen, serial ports) is touched.
+void require_terminal();
+}  // namespace platform

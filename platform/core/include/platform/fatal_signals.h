@@ -1,8 +1,9 @@
 #pragma once
 // The fatal signals: INT, TERM, HUP, QUIT, SEGV, ABRT, BUS and FPE. Before the program dies
 // of one, what it changed outside itself is put back: the user's terminal, the serial
-// devices' settings, a scratch file half written. Then it dies of the same signal, so that
-// its exit status is 128 + the signal.
+// devices' settings, a scratch file half written. One line on stderr then names the program
+// and the signal (platform/notices.h), and it dies of the same signal, so that its exit
+// status is 128 + the signal.
 //
 // The handler may run on any thread at any moment, so it makes only async-signal-safe
 // calls, and the pieces tell it beforehand what to undo: each takes a slot (bytes to write
