@@ -29,9 +29,14 @@ void WinePrefix::plug_com1(const fs::path& device) const {
 
 e2e::ChildSpec WinePrefix::program(const std::string& exe, const std::vector<std::string>& arguments,
                                    std::map<std::string, std::string> environment) const {
+  return program_at(bin_ / exe, arguments, std::move(environment));
+}
+
+e2e::ChildSpec WinePrefix::program_at(const fs::path& exe, const std::vector<std::string>& arguments,
+                                      std::map<std::string, std::string> environment) const {
   e2e::ChildSpec spec;
   spec.program = wine_run_;
-  spec.arguments = {"--prefix", prefix_.string(), (bin_ / exe).string()};
+  spec.arguments = {"--prefix", prefix_.string(), exe.string()};
   spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
   // What the prefix maps the ports to, when wine-run makes it.
   environment.emplace("ZEL_WINE_COM1", com1_link().string());

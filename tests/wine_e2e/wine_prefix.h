@@ -28,6 +28,9 @@ class WinePrefix {
   // otherwise.
   e2e::ChildSpec program(const std::string& exe, const std::vector<std::string>& arguments = {},
                          std::map<std::string, std::string> environment = {}) const;
+  // The same for a Windows program elsewhere (a copy of the installation disk).
+  e2e::ChildSpec program_at(const std::filesystem::path& exe, const std::vector<std::string>& arguments = {},
+                            std::map<std::string, std::string> environment = {}) const;
   std::filesystem::path windows_bin() const { return bin_; }
   std::filesystem::path prefix() const { return prefix_; }
 
