@@ -43,7 +43,11 @@ fs::path Nuovo(const fs::path& file) {
 
 // A scratch log file, new for the test, the active log while the test runs.
 struct RegistroDiProva {
-  ~RegistroDiProva() { fs::remove(file); }
+  // The log is closed first: Windows removes no file that is open.
+  ~RegistroDiProva() {
+    registro.reset();
+    fs::remove(file);
+  }
   // Starts again from no file, as a program whose ZEL_LOG names a new one.
   void Rinnova() {
     registro.reset();

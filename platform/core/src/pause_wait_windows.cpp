@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "pause_wait.h"
@@ -53,6 +54,22 @@ bool wait_and_serve(Micros left) {
     if (ready) w.watches[i - 2]->serve();
   }
   return true;
+}
+
+// std::this_thread::sleep_for counts whole milliseconds of the system timer here, and may wake
+// before its time: the timer counts 100 ns, and the clock says when the time is over.
+void sleep(Micros length) {
+  using Steady = std::chrono::steady_clock;
+  static thread_local HANDLE timer = make_fine_timer();
+  const auto end = Steady::now() + std::chrono::microseconds(length);
+  for (auto now = Steady::now(); now < end; now = Steady::now()) {
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::max<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(end - now).count() / 100, 1);
+    if (!::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+        ::WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0)
+      return;
+  }
 }
 
 }  // namespace platform::pause_wait

@@ -1,6 +1,7 @@
 // The key derivation on Windows' CNG (bcrypt.dll), which every Windows since Vista has.
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <climits>
