@@ -193,11 +193,27 @@ class WindowsConsole final : public ConsoleBackend {
   // on goes to its own buffer, which is no longer shown.
   void restore() {
     if (restored_.exchange(true)) return;
-    if (output_ != original_output_) ::SetConsoleActiveScreenBuffer(original_output_);
+    if (output_ != original_output_) {
+      // Blank first: a console that does not redraw the buffer it goes back to (Wine's, on a
+      // terminal) then shows a clean screen, not the program's last one.
+      blank(output_);
+      ::SetConsoleActiveScreenBuffer(original_output_);
+    }
     ::SetConsoleMode(input_, input_mode_);
     ::SetConsoleMode(original_output_, output_mode_);
     ::SetConsoleTextAttribute(original_output_, original_attribute_);
     ::SetConsoleCursorInfo(original_output_, &original_cursor_);
+  }
+
+  // Every cell of `buffer` blank in the program's start colours, the cursor at the top left.
+  static void blank(HANDLE buffer) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(buffer, &info)) return;
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD written = 0;
+    ::FillConsoleOutputCharacterW(buffer, L' ', cells, {0, 0}, &written);
+    ::FillConsoleOutputAttribute(buffer, TextScreen::kStartAttribute, cells, {0, 0}, &written);
+    ::SetConsoleCursorPosition(buffer, {0, 0});
   }
 
   void remember_original(DWORD input_mode, DWORD output_mode, WORD attribute,
