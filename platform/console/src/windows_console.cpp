@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
@@ -34,6 +35,7 @@
 #include "platform/wake_signal.h"
 #include "platform/windows_handle.h"
 #include "platform/windows_translate.h"
+#include "wrap_words.h"
 
 namespace platform {
 namespace {
@@ -289,6 +291,13 @@ class WindowsConsole final : public ConsoleBackend {
     const KEY_EVENT_RECORD& k = event.Event.KeyEvent;
     auto key = dos_key_from_console(k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar));
     if (!key) return;
+    // A key typed while the console is too small would act on a screen the user cannot see: it
+    // is refused with the bell.
+    if (resized_) adopt_new_size();
+    if (too_small()) {
+      ::MessageBeep(MB_OK);
+      return;
+    }
     // The PC's keyboard buffer holds 15 keys and refuses a key typed while it is full.
     for (WORD n = 0; n < std::max<WORD>(k.wRepeatCount, 1); ++n) {
       if (keys_.size() < kKeyboardBufferKeys) keys_.push_back(*key);
@@ -303,14 +312,18 @@ class WindowsConsole final : public ConsoleBackend {
     shown_generation_ = screen().generation() - 1;
   }
 
+  // The notice, broken into lines that fit the console.
   void show_too_small_notice() {
     notice_shown_ = true;
     clear_window();
-    std::string notice = too_small_notice(width_, height_);
-    DWORD written = 0;
-    ::WriteConsoleOutputCharacterA(output_, notice.data(),
-                                   static_cast<DWORD>(std::min<std::size_t>(notice.size(), width_)), origin_,
-                                   &written);
+    std::vector<std::string> lines =
+        wrap_words(too_small_notice(width_, height_), static_cast<std::size_t>(width_));
+    for (int row = 0; row < height_ && row < static_cast<int>(lines.size()); ++row) {
+      const std::string& line = lines[static_cast<std::size_t>(row)];
+      DWORD written = 0;
+      ::WriteConsoleOutputCharacterA(output_, line.data(), static_cast<DWORD>(line.size()),
+                                     {origin_.X, static_cast<SHORT>(origin_.Y + row)}, &written);
+    }
     CONSOLE_CURSOR_INFO hidden{kNormalCursorSize, FALSE};
     ::SetConsoleCursorInfo(output_, &hidden);
   }
