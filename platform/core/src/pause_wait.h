@@ -13,5 +13,7 @@ void wake();
 // Sleeps up to `left` microseconds, never less unless woken or a watch's descriptor became
 // readable; serves every watch whose descriptor did. False when the host's wait failed.
 bool wait_and_serve(Micros left);
+// Sleeps `length` microseconds, never less, waiting on nothing else.
+void sleep(Micros length);
 
 }  // namespace platform::pause_wait

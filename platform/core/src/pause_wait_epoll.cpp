@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "pause_wait.h"
 #include "platform/wake_signal.h"
@@ -69,5 +71,7 @@ bool wait_and_serve(Micros left) {
   }
   return true;
 }
+
+void sleep(Micros length) { std::this_thread::sleep_for(std::chrono::microseconds(length)); }
 
 }  // namespace platform::pause_wait

@@ -1,16 +1,16 @@
 // Creating, opening, deleting and testing files by DOS path.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
 #include "drive_table.h"
+#include "host_file.h"
 #include "platform/dosfiles.h"
 #include "platform/fatal_signals.h"
-#include "text_stream.h"
+
+namespace fs = std::filesystem;
 
 namespace platform::dos {
 namespace {
@@ -38,23 +38,24 @@ std::optional<OpenMode> parse_mode(std::string_view text) {
 
 int open_flags(const OpenMode& mode) {
   int access = mode.update ? O_RDWR : (mode.kind == 'r' ? O_RDONLY : O_WRONLY);
-  int flags = access | O_CLOEXEC;
+  int flags = access;
   if (mode.kind == 'w') flags |= O_CREAT | O_TRUNC;
   if (mode.kind == 'a') flags |= O_CREAT | O_APPEND;
   return flags;
 }
 
-// The stdio mode for a descriptor already opened with the right flags.
+// The stdio mode for a descriptor already opened with the right flags (the stream adds
+// binary or text).
 const char* stream_mode(const OpenMode& mode) {
-  if (mode.update) return mode.binary ? "r+b" : "r+";
-  if (mode.kind == 'r') return mode.binary ? "rb" : "r";
-  if (mode.kind == 'a') return mode.binary ? "ab" : "w";
-  return mode.binary ? "wb" : "w";
+  if (mode.update) return "r+";
+  if (mode.kind == 'r') return "r";
+  if (mode.kind == 'a') return mode.binary ? "a" : "w";
+  return "w";
 }
 
 // DOS runs any file named .EXE or .COM, so a new one gets the host's run permission too: a
 // program that a DOS program copies can be started from where it was copied to.
-mode_t new_file_permissions(const Location& where) {
+bool runnable(const Location& where) {
   std::string_view name = where.steps.back();
   std::size_t dot = name.rfind('.');
   std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
@@ -63,10 +64,12 @@ mode_t new_file_permissions(const Location& where) {
            std::equal(extension.begin(), extension.end(), runnable.begin(),
                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
   };
-  return is("EXE") || is("COM") ? 0777 : 0666;
+  return is("EXE") || is("COM");
 }
 
-bool is_read_only(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+bool is_read_only(const fs::file_status& status) {
+  return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
 
 std::FILE* fail(Error* error, Error reason) {
   if (error != nullptr) *error = reason;
@@ -78,20 +81,19 @@ std::FILE* fail(Error* error, Error reason) {
 Error create_new_file(std::string_view path) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
-  struct stat info;
-  if (where.steps.empty() ||
-      (where.exists && ::stat(where.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
-    return Error::access_denied;
-  int fd = ::open(where.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_permissions(where));
+  std::error_code ec;
+  if (where.steps.empty() || (where.exists && fs::is_directory(where.host, ec))) return Error::access_denied;
+  int fd = host_file::open(where.host, O_WRONLY | O_CREAT | O_EXCL, runnable(where));
   if (fd < 0) return error_from_errno(errno);
-  ::close(fd);
+  host_file::close(fd);
   return Error::ok;
 }
 
 int remove_on_signal_while_empty(std::string_view path) {
   Location where;
   if (DriveTable::instance().locate(path, where) != Error::ok || !where.exists) return fatal_signals::kNoSlot;
-  return fatal_signals::remove_empty_on_signal(where.host.native());
+  std::u8string host = where.host.u8string();
+  return fatal_signals::remove_empty_on_signal({reinterpret_cast<const char*>(host.data()), host.size()});
 }
 
 void keep_on_signal(int claim) { fatal_signals::release(claim); }
@@ -103,23 +105,19 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return fail(error, e);
   if (where.steps.empty()) return fail(error, Error::access_denied);
 
-  struct stat info;
   if (where.exists) {
-    if (::stat(where.host.c_str(), &info) != 0) return fail(error, error_from_errno(errno));
+    std::error_code ec;
+    fs::file_status status = fs::status(where.host, ec);
+    if (ec) return fail(error, error_from_code(ec));
     // Only ordinary files are opened: a directory, device or pipe is never a DOS file.
-    if (!S_ISREG(info.st_mode)) return fail(error, Error::access_denied);
+    if (!fs::is_regular_file(status)) return fail(error, Error::access_denied);
     bool writes = mode->kind != 'r' || mode->update;
-    if (writes && is_read_only(info)) return fail(error, Error::access_denied);
+    if (writes && is_read_only(status)) return fail(error, Error::access_denied);
   }
-  int fd = ::open(where.host.c_str(), open_flags(*mode), new_file_permissions(where));
+  int fd = host_file::open(where.host, open_flags(*mode), runnable(where));
   if (fd < 0) return fail(error, error_from_errno(errno));
-  std::FILE* file =
-      mode->binary ? ::fdopen(fd, stream_mode(*mode)) : open_text_stream(fd, stream_mode(*mode));
-  if (file == nullptr) {
-    int err = errno;
-    if (mode->binary) ::close(fd);
-    return fail(error, error_from_errno(err));
-  }
+  std::FILE* file = host_file::stream(fd, stream_mode(*mode), !mode->binary);
+  if (file == nullptr) return fail(error, error_from_errno(errno));
   if (error != nullptr) *error = Error::ok;
   return file;
 }
@@ -127,10 +125,13 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
 Error delete_file(std::string_view path) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
-  struct stat info;
-  if (!where.exists || ::lstat(where.host.c_str(), &info) != 0) return Error::not_found;
-  if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && is_read_only(info))) return Error::access_denied;
-  return ::unlink(where.host.c_str()) == 0 ? Error::ok : error_from_errno(errno);
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(where.host, ec);
+  if (!where.exists || ec) return Error::not_found;
+  if (fs::is_directory(status) || (fs::is_regular_file(status) && is_read_only(status)))
+    return Error::access_denied;
+  fs::remove(where.host, ec);
+  return error_from_code(ec);
 }
 
 bool file_exists(std::string_view path) {
