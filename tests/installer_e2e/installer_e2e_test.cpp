@@ -252,9 +252,12 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
 // The Windows build's disk under Wine: INSTALL.EXE's text console in the terminal, its GDI
 // window on the X server, drive C: the prefix's own (no ZEL_DRIVE_C). Keys go to the window.
 TEST(WineInstallationDisk, InstallsIntoThePrefixsDriveCThroughAWindowUnderXvfb) {
-  std::optional<wine_e2e::WinePrefix> prefix = wine_e2e::WinePrefix::from_environment();
-  if (!prefix) GTEST_SKIP() << "no Windows build named (ZEL_WINDOWS_BIN, ZEL_WINE_RUN, ZEL_WINE_PEER_PREFIX)";
+  std::optional<wine_e2e::WinePrefix> peer_prefix = wine_e2e::WinePrefix::from_environment();
+  if (!peer_prefix)
+    GTEST_SKIP() << "no Windows build named (ZEL_WINDOWS_BIN, ZEL_WINE_RUN, ZEL_WINE_PEER_PREFIX)";
   if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  // The console programs' prefix may still have their Wine server, which has no display.
+  const std::optional<wine_e2e::WinePrefix> prefix = peer_prefix->beside("window");
   VirtualX x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
   Drives drives(prefix->windows_bin().parent_path() / "disk");

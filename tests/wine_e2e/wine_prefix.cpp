@@ -19,6 +19,12 @@ std::optional<WinePrefix> WinePrefix::from_environment() {
   return found;
 }
 
+WinePrefix WinePrefix::beside(const std::string& name) const {
+  WinePrefix other = *this;
+  other.prefix_ = prefix_.string() + "-" + name;
+  return other;
+}
+
 fs::path WinePrefix::com1_link() const { return prefix_.string() + "-com1"; }
 
 void WinePrefix::plug_com1(const fs::path& device) const {

@@ -19,6 +19,10 @@ class WinePrefix {
   // Nothing when the environment does not name the Windows build (the test is then skipped).
   static std::optional<WinePrefix> from_environment();
 
+  // Another prefix beside this one, `name` added to its folder's name, made as this one is:
+  // for a program with a window, whose Wine server must be started with the X display (one
+  // started by a console program has no display to give it).
+  WinePrefix beside(const std::string& name) const;
   // The link COM1 is mapped to.
   std::filesystem::path com1_link() const;
   // Points COM1 at `device` (a pty's slave), in place of whatever it pointed at.
