@@ -250,7 +250,8 @@ TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
 }
 
 // The Windows build's disk under Wine: INSTALL.EXE's text console in the terminal, its GDI
-// window on the X server, drive C: the prefix's own (no ZEL_DRIVE_C). Keys go to the window.
+// window on the X server, drive A: the folder that holds it and drive C: the prefix's own (no
+// ZEL_DRIVE_A, no ZEL_DRIVE_C). Keys go to the window.
 TEST(WineInstallationDisk, InstallsIntoThePrefixsDriveCThroughAWindowUnderXvfb) {
   std::optional<wine_e2e::WinePrefix> peer_prefix = wine_e2e::WinePrefix::from_environment();
   if (!peer_prefix)
@@ -266,12 +267,9 @@ TEST(WineInstallationDisk, InstallsIntoThePrefixsDriveCThroughAWindowUnderXvfb) 
   fs::remove_all(c / "ZEL");
   fs::remove(c / "AUTOEXEC.BAT");
 
-  std::string disk = "Z:" + drives.a().string();
-  for (char& ch : disk)
-    if (ch == '/') ch = '\\';
   TerminalOptions options;
-  options.child = prefix->program_at(drives.a() / "INSTALL.EXE", {},
-                                     {{"ZEL_DRIVE_A", disk}, {"ZEL_WINE_DISPLAY", x.display()}});
+  // No ZEL_DRIVE_A either: A: is the folder that holds INSTALL.EXE.
+  options.child = prefix->program_at(drives.a() / "INSTALL.EXE", {}, {{"ZEL_WINE_DISPLAY", x.display()}});
   options.child.working_directory = drives.a();
   options.default_timeout = 60s;
   TerminalSession term(options);

@@ -35,6 +35,14 @@ TEST_F(DriveTest, UnmappedLettersAreTheRealDrivesAndNoOthers) {
   EXPECT_EQ(dos::set_current_drive(missing), Error::invalid_drive);
 }
 
+TEST_F(DriveTest, UnmappedDriveAIsTheFolderThatHoldsTheProgram) {
+  scratch::unset_variable("ZEL_DRIVE_A");
+  dos::reload_drives();
+  wchar_t program[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  EXPECT_EQ(dos::drive_folder('A'), fs::path(program).parent_path());
+}
+
 TEST_F(DriveTest, AMappedDriveIsItsFolderAndTheStartDirectoryKeepsItsOwnLetter) {
   EXPECT_EQ(dos::drive_folder('C'), c());
   ASSERT_EQ(dos::make_directory("C:\\ZEL"), Error::ok);

@@ -83,7 +83,26 @@ bool put_in_place(const fs::path& scratch, const fs::path& target) {
 unsigned long process_id() { return ::GetCurrentProcessId(); }
 
 // The real drive of that letter, when Windows has one.
+namespace {
+// The folder that holds the running program.
+std::optional<fs::path> program_folder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return std::nullopt;
+    if (length < name.size()) return fs::path(name.substr(0, length)).parent_path();
+    name.resize(name.size() * 2);
+  }
+}
+}  // namespace
+
 std::optional<Drive> default_drive(char letter) {
+  // A: is the installation floppy the programs were written for. Here the disk is a folder (the
+  // unzipped download), and INSTALL.EXE, the program that reads it, runs from it.
+  if (letter == 'A') {
+    if (std::optional<fs::path> folder = program_folder()) return Drive{*folder, false, {}};
+    return std::nullopt;
+  }
   if (letter < 'A' || letter > 'Z' || (::GetLogicalDrives() & (1u << (letter - 'A'))) == 0)
     return std::nullopt;
   return Drive{fs::path(std::string{letter, ':', '\\'}), false, {}};
