@@ -165,6 +165,8 @@ std::int16_t InitPorta() {
   return trovata ? 0 : 1;
 }
 
+std::uint8_t PortaInUso() { return porta; }
+
 void SerialInterrupt() {
   disable();
   std::uint8_t lsr = inportb(COM + UART_LSR);

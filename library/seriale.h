@@ -24,6 +24,8 @@ std::int16_t SetBaudRate(std::int16_t baud);
 // Searches the first and then the second port for the ECU (four passes at most) and starts
 // interrupt-driven operation on the port that answered. 0 found, 1 not found.
 std::int16_t InitPorta();
+// The port the last search ended on: 0 for the first, 1 for the second.
+std::uint8_t PortaInUso();
 
 // Operation.
 std::int16_t TrasmCar(std::uint8_t ch);

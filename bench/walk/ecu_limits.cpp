@@ -278,7 +278,7 @@ void EcuLimits::write(const Write& w, const ecusim::Memory& before) {
         break;
       }
       case Form::kRaised:
-        ok = raise && w.value == ((before.data(ad::kIdleExitTpsHysteresis) + *raise) & 0xFF);
+        ok = raise && w.value == std::min(before.data(ad::kIdleExitTpsHysteresis) + *raise, 255);
         why = raise ? "195 is to grow by " + std::to_string(*raise) + " from " +
                           std::to_string(before.data(ad::kIdleExitTpsHysteresis))
                     : "195 is written only right after 194 has grown";

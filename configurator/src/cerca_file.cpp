@@ -1,7 +1,5 @@
 #include "configurator/cerca_file.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -198,7 +196,7 @@ void CambiaDirectory(Cursore& c, std::uint8_t solo_dir, const char* voce) {
   // The entry is named relative to the current directory, which is the one listed: a path
   // joined to the current directory could outgrow any fixed field. A refused change leaves
   // the directory as it was.
-  if (!(radice && strcasecmp(voce, comuni.directory_madre) == 0)) dos::change_directory(voce);
+  if (!(radice && dos::same_name(voce, comuni.directory_madre.s))) dos::change_directory(voce);
   Elenca(solo_dir);
   Limiti(c);
   InizioPagina(c);
@@ -249,7 +247,7 @@ void ScanDir() {
       continue;
     }
     std::size_t punto = name.find('.');
-    if (punto == std::string::npos || strcasecmp(name.c_str() + punto, comuni.estensione) != 0) continue;
+    if (punto == std::string::npos || !dos::same_name(name.substr(punto), comuni.estensione.s)) continue;
     if (num_file == static_cast<std::int16_t>(MAX_FILE)) TroppiFile();
     Copia(file_buffer[num_file++], name);
   }

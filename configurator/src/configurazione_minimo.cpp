@@ -41,7 +41,8 @@ std::int16_t Leggi() {
 }
 
 // Row 6: ENTER on a fixed minimum releases it; ENTER on a learnt one asks for the voltage
-// to fix.
+// to fix. A voltage whose byte comes out 0 (say at or below the mono-Bosch hysteresis) is
+// sent as 0, which to the ECU is no fixed minimum: the row then shows it released.
 Esito MinimoTpsFisso(const char* titolo) {
   if (mintpslocked != 0) {
     mintpslocked = 0;
@@ -50,9 +51,9 @@ Esito MinimoTpsFisso(const char* titolo) {
   float volt = 0;
   if (SchermoValore(titolo, COLORE_ROSSO_CHIARO, testi->immettere_0_5_v, 1, 0, volt) != 0)
     return Esito::Ridisegna;
-  mintpslocked = 1;
   const std::uint8_t conteggio = ByteEntro(ConteggioTensione(volt, false), 0, MASSIMO_BYTE);
   buffer_dati[6] = TpsVersoEcu(conteggio, buffer_dati[SLOT_TIPO_TPS], buffer_dati[SLOT_ISTERESI_MONOBOSCH]);
+  mintpslocked = buffer_dati[6] != 0 ? 1 : 0;
   return EsitoDi(MandaValoreSettaggio(buffer_dati[6], SET_MINIMO_TPS_FISSO));
 }
 

@@ -89,11 +89,13 @@ std::int16_t Leggi() {
 // The threshold typed in volts, as setting 10 takes it, into slot 6. It is also taken as
 // the value the refresh last showed: the table shows it from now on, so that a threshold
 // in use equal to the one shown before it was fixed still redraws the table once the
-// threshold is released again.
+// threshold is released again. A byte of 0 in setting 10 is no fixed threshold to the ECU,
+// which then finds its own: the table shows the threshold released, and the refresh runs.
 std::uint8_t FissaSoglia(float volt) {
   const std::uint8_t conteggio = ByteEntro(ConteggioTensione(volt, true), 0, MASSIMO_BYTE);
   buffer_dati[SLOT_SOGLIA] =
       TpsVersoEcu(conteggio, buffer_dati[SLOT_TIPO_TPS], buffer_dati[SLOT_ISTERESI_MONOBOSCH]);
+  buffer_dati[SLOT_SOGLIA_FISSA] = buffer_dati[SLOT_SOGLIA] != 0 ? 1 : 0;
   buffer_dati_old[SLOT_SOGLIA_MOSTRATA] = buffer_dati[SLOT_SOGLIA];
   return buffer_dati[SLOT_SOGLIA];
 }
@@ -206,7 +208,6 @@ Esito Azione(std::uint8_t riga) {
       float volt = 0;
       if (SchermoValore(titolo, COLORE_ROSSO_CHIARO, testi->immettere_0_5_v, 1, 0, volt) != 0)
         return Esito::Ridisegna;
-      b[SLOT_SOGLIA_FISSA] = 1;
       return EsitoDi(MandaValoreSettaggio(FissaSoglia(volt), SET_TPS_FISSO_POTENZA));
     }
     case 7: {
@@ -247,13 +248,14 @@ void Marcatore(std::uint8_t riga) {
 
 // While the ECU finds the threshold itself, the threshold in use is read about every two
 // seconds as long as no key is waiting, and the table is drawn again when it has changed.
-Esito AggiornaSoglia(std::uint8_t riga) {
+// It runs before every key the table reads, so the rhythm goes on as the marker moves.
+std::int16_t AggiornaSoglia(std::uint8_t riga) {
   while (buffer_dati[SLOT_SOGLIA_FISSA] == 0 && kbhit() == 0) {
     if (--cont_time == 0) {
       if (RiceviDato(DATO_SOGLIA_POTENZA) != 0) {
         // A key pressed during the read is the user's, not a fault of the ECU: the read
         // is made again on the next pass and the key goes to the menu.
-        if (pressed == 0) return Esito::Fine;
+        if (pressed == 0) return 1;
         cont_time = 1;
         break;
       }
@@ -265,7 +267,7 @@ Esito AggiornaSoglia(std::uint8_t riga) {
     delay(PASSO_MS);
     Marcatore(riga);
   }
-  return Esito::Ridisegna;
+  return 0;
 }
 
 }  // namespace

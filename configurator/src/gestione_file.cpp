@@ -56,43 +56,34 @@ int SiNo() {
   return tasto;
 }
 
-// Fills `nome` from the ECU. `nuovo`: the name was free and the empty file made to claim it
-// goes again when the save fails, so a failed save leaves the directory as it found it; a
-// signal that ends the program during the save takes it along too.
-void Salva(int& tasto, bool nuovo) {
-  int rivendicato = nuovo ? dos::remove_on_signal_while_empty(nome) : -1;
-  std::int16_t esito = RiempiFile();
-  dos::keep_on_signal(rivendicato);
-  if (esito == FILE_RIUSCITO) return;
-  if (nuovo) dos::delete_file(nome);
-  if (esito == FILE_ERRORE_DISCO) {
-    MostraRiga(testi->file_accesso_negato);
-    tasto = LeggiTasto();
-  }
-}
-
+// The name typed is checked as a new file would be, but nothing is made under it before the
+// whole block has been read: a save cut short leaves no empty file behind. A name that a file
+// took while the block was read gets the overwrite question, as a name taken before does.
 void DialogoSalva(int& tasto) {
   bool uscita = false;
   while (!uscita) {
     if (InserisciNome(testi->richiesta_nome_file) == 0) break;
-    switch (dos::create_new_file(nome)) {
+    std::int16_t esito = FILE_ERRORE_DISCO;
+    switch (dos::check_new_file(nome)) {
       case dos::Error::ok:
-        Salva(tasto, true);
-        uscita = true;
+        esito = RiempiFile(true);
         break;
       case dos::Error::file_exists:
-        MostraRiga(testi->file_esistente);
-        tasto = SiNo();
-        if (tasto == 'y') {
-          Salva(tasto, false);
-          uscita = true;
-        }
+        esito = FILE_ESISTENTE;
         break;
       default:
-        MostraRiga(testi->file_accesso_negato);
-        tasto = LeggiTasto();
-        uscita = true;
         break;
+    }
+    if (esito == FILE_ESISTENTE) {
+      MostraRiga(testi->file_esistente);
+      tasto = SiNo();
+      if (tasto != 'y') continue;
+      esito = RiempiFile();
+    }
+    uscita = true;
+    if (esito == FILE_ERRORE_DISCO || esito == FILE_ESISTENTE) {
+      MostraRiga(testi->file_accesso_negato);
+      tasto = LeggiTasto();
     }
   }
 }
@@ -110,14 +101,32 @@ void Cancella(int& tasto) {
   tasto = LeggiTasto();
 }
 
+// What a load that did not go in whole says; one key dismisses it. A failed transaction
+// that ended the load before anything was written has shown its own screen, or left its key.
+void MostraEsitoCaricamento(std::int16_t esito, int& tasto) {
+  const char* messaggio = nullptr;
+  switch (esito) {
+    case FILE_ERRORE_DISCO:
+      messaggio = testi->file_inaccessibile;
+      break;
+    case FILE_CARICAMENTO_ANNULLATO:
+      messaggio = testi->caricamento_interrotto;
+      break;
+    case FILE_CARICAMENTO_PARZIALE:
+      messaggio = testi->caricamento_parziale;
+      break;
+    default:
+      return;
+  }
+  MostraCentrato(messaggio);
+  tasto = LeggiTasto();
+}
+
 void DialogoCarica(int& tasto) {
   Screen();
   switch (CercaFile(0)) {
     case SCELTA_FILE:
-      if (LeggiFile() == FILE_ERRORE_DISCO) {
-        MostraCentrato(testi->file_inaccessibile);
-        tasto = LeggiTasto();
-      }
+      MostraEsitoCaricamento(LeggiFile(), tasto);
       break;
     case SCELTA_CANCELLAZIONE:
       Cancella(tasto);

@@ -85,7 +85,8 @@ std::uint8_t ImmissioneValore(std::uint8_t si_virgola, std::uint8_t negativo, st
 }
 
 std::int16_t GestioneCursore(std::uint8_t si_spazio, std::int16_t riga, std::uint8_t n_righe,
-                             std::uint8_t pos_riga1, std::uint8_t x, std::uint8_t n_spazi_tra_righe) {
+                             std::uint8_t pos_riga1, std::uint8_t x, std::uint8_t n_spazi_tra_righe,
+                             AttesaCursore attesa) {
   // A start line outside the list (an ECU byte beyond its option list) would hand the
   // caller an index past its list; start on the first line instead.
   if (riga < 0 || riga > n_righe) riga = 0;
@@ -93,6 +94,7 @@ std::int16_t GestioneCursore(std::uint8_t si_spazio, std::int16_t riga, std::uin
   ScriviMarcatore(colonna, RigaSchermo(riga, pos_riga1, n_spazi_tra_righe));
   std::int16_t riga_old = riga;
   for (;;) {
+    if (attesa != nullptr && attesa(static_cast<std::uint8_t>(riga)) != 0) return CURSORE_INTERROTTO;
     int codice = getch();
     if (codice == TASTO_ESTESO) {
       // Only the arrows count among the extended keys; the letters "H" and "P", which

@@ -1,5 +1,6 @@
 #include "configurator/menu_parametri.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,8 @@ constexpr char SEGNO_MENO = '-';
 constexpr float MASSIMA_POSIZIONE = 100;
 constexpr std::uint8_t BIT_SEGNO = 0x80;
 
+constexpr std::uint8_t BYTE_PIENO = 255;
+
 void ScriviA(int x, int y, const char* testo) {
   gotoxy(x, y);
   cprintf(comuni.formato_s, testo);
@@ -48,8 +51,8 @@ std::int16_t CicloMenuParametri(const MenuParametri& m) {
   bool ridisegna = true;
   for (;;) {
     if (ridisegna) StampaSettaggi(m.menu);
-    if (m.attesa != nullptr && m.attesa(static_cast<std::uint8_t>(riga)) == Esito::Fine) return 1;
-    const std::int16_t scelta = GestioneCursore(1, riga, m.ultima_riga, m.prima_riga, m.colonna, 0);
+    const std::int16_t scelta = GestioneCursore(1, riga, m.ultima_riga, m.prima_riga, m.colonna, 0, m.attesa);
+    if (scelta == CURSORE_INTERROTTO) return 1;
     if (scelta == TASTO_ESC) return 0;
     ridisegna = true;
     if (scelta >= TASTO_SPAZIO) {
@@ -147,10 +150,18 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo* opzioni, std::uint8_
 
 void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente) {
   if (nuova <= precedente || RiceviDato(DATO_ISTERESI_USCITA_MINIMO) != 0) return;
-  static_cast<void>(
-      SendDato(static_cast<std::uint8_t>(recived_byte + (nuova - precedente)), DATO_ISTERESI_USCITA_MINIMO));
+  // Wrapped round, a margin near the top would end below the hysteresis it is to stay above.
+  const int alzata = std::min(recived_byte + (nuova - precedente), int{BYTE_PIENO});
+  static_cast<void>(SendDato(static_cast<std::uint8_t>(alzata), DATO_ISTERESI_USCITA_MINIMO));
 }
 
 std::int16_t ApriGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_INIZIO, 0); }
 
 std::int16_t ChiudiGruppo() { return MandaComandoGenerale(OP_GRUPPO_SCRITTURE, 1, GRUPPO_FINE, 0); }
+
+std::int16_t ChiudiGruppoDopoErrore() {
+  timeout_senza_schermo = 1;
+  const std::int16_t chiuso = ChiudiGruppo();
+  timeout_senza_schermo = 0;
+  return chiuso;
+}

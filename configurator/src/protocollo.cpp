@@ -1,5 +1,6 @@
 #include "configurator/protocollo.h"
 
+#include <cstdio>
 #include <span>
 
 #include "configurator/impostazioni_build.h"
@@ -7,6 +8,7 @@
 #include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
+#include "platform/port_report.h"
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "seriale.h"
@@ -15,6 +17,8 @@ std::uint8_t recived_byte = 0;
 std::int16_t num_timeout = 0;
 std::int16_t pressed = 0;
 std::uint8_t cliente = impostazioni_build::cliente;
+std::int16_t tasti_ignorati = 0;
+std::int16_t timeout_senza_schermo = 0;
 
 namespace {
 
@@ -63,7 +67,7 @@ bool LeggiValore(std::uint8_t) {
 // timed-out waits (once the time-out screen has been shown) or a wait that saw a key.
 std::int16_t Transazione(std::span<const std::uint8_t> richiesta, LeggiRisposta leggi) {
   FineScambio fine = Scambio(richiesta, REGOLE_TRANSAZIONE, leggi);
-  if (fine == FineScambio::TimeOut) TimeOutScreen();
+  if (fine == FineScambio::TimeOut && timeout_senza_schermo == 0) TimeOutScreen();
   return fine == FineScambio::Completo ? 0 : 1;
 }
 
@@ -72,10 +76,20 @@ bool CodiceAccettato(std::uint8_t primo_byte, std::uint8_t ti_conosco) {
          (ti_conosco == cliente || ti_conosco == impostazioni_build::cliente_universale);
 }
 
+// Told after the program has ended: the port's ECU gave a customer code twice, and it is not
+// one this build takes.
+void SegnalaCentralinaStraniera(std::uint8_t codice) {
+  char riga[160];
+  std::snprintf(riga, sizeof riga, testi->centralina_straniera, PortaInUso() + 1, unsigned{codice},
+                unsigned{impostazioni_build::cliente});
+  platform::port_report::found(PortaInUso(), riga);
+}
+
 // The identification: the customer code twice. A code that is refused ends the program.
 bool LeggiIdentificazione(std::uint8_t primo_byte) {
   std::uint8_t ti_conosco = PrendiByte();
   if (!CodiceAccettato(primo_byte, ti_conosco)) {
+    if (ti_conosco == primo_byte) SegnalaCentralinaStraniera(ti_conosco);
     MessaggioErrore(testi->errore_connessione);
     Disconnessione();
     platform::end_program(1);
@@ -88,6 +102,10 @@ bool LeggiIdentificazione(std::uint8_t primo_byte) {
 bool LeggiConfermaDisconnessione(std::uint8_t primo_byte) {
   return primo_byte == STATO_OK && PrendiByte() == STATO_OK;
 }
+
+// A key the wait under way gives way to. The keyboard is asked also while keys are ignored:
+// a pause of the wait ends early on a key that the program has not looked at.
+bool TastoInAttesa() { return kbhit() != 0 && tasti_ignorati == 0; }
 
 }  // namespace
 
@@ -133,10 +151,10 @@ std::int16_t AspettaCaratteri(std::int16_t n_caratteri) {
   for (;;) {
     if (NumCarR() >= n_caratteri) break;
     if (--conto_alla_rovescia == 0) break;
-    if (kbhit()) break;
+    if (TastoInAttesa()) break;
     delay(1);
   }
-  if (kbhit()) {
+  if (TastoInAttesa()) {
     pressed = 1;
     return 1;
   }
@@ -180,6 +198,7 @@ void Connessione() {
     MessaggioErrore(testi->errore_connessione);
     platform::end_program(1);
   }
+  platform::port_report::connected();
 }
 
 void Disconnessione() {
@@ -194,4 +213,6 @@ void AzzeraProtocollo() {
   num_timeout = 0;
   pressed = 0;
   cliente = impostazioni_build::cliente;
+  tasti_ignorati = 0;
+  timeout_senza_schermo = 0;
 }

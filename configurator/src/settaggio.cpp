@@ -150,22 +150,29 @@ std::int16_t LetturaIniziale() {
 
 // The ignition type changes: both engine-speed bytes are rescaled to the new type and
 // written between the two commands of a group. A failed write leaves the menu open; the
-// group is closed either way.
+// group is closed either way. The bytes go only once the ECU has taken the new type: the
+// old type with bytes rescaled for another would move its cut-off release, so a failed type
+// write ends the action there, the table keeping the type and speed the ECU still has.
 Esito CambioAccensione(std::uint8_t n) {
   std::uint8_t* b = buffer_dati;
+  const std::uint8_t giri_cut_off = b[RIGA_GIRI_CUT_OFF];
   CambiaRiferimentiGiri(n, RIGA_GIRI_CUT_OFF);
   if (ApriGruppo() != 0) return Esito::Fine;
   if (LeggiDatoIn(DATO_GIRI_POTENZA, SLOT_GIRI_POTENZA) != 0) {
-    static_cast<void>(ChiudiGruppo());
+    static_cast<void>(ChiudiGruppoDopoErrore());
     return Esito::Fine;
   }
   CambiaRiferimentiGiri(n, SLOT_GIRI_POTENZA);
+  if (MandaValoreSettaggio(n, SET_TIPO_ACCENSIONE) != 0) {
+    b[RIGA_GIRI_CUT_OFF] = giri_cut_off;
+    static_cast<void>(ChiudiGruppoDopoErrore());
+    return Esito::Ridisegna;
+  }
   b[RIGA_ACCENSIONE] = n;
-  static_cast<void>(MandaValoreSettaggio(n, SET_TIPO_ACCENSIONE));
   attive[RIGA_ACCENSIONE] = TestoDellaScelta(RIGA_ACCENSIONE, n);
   if (SendDato(b[RIGA_GIRI_CUT_OFF], DATO_GIRI_CUT_OFF) != 0 ||
       SendDato(b[SLOT_GIRI_POTENZA], DATO_GIRI_POTENZA) != 0) {
-    static_cast<void>(ChiudiGruppo());
+    static_cast<void>(ChiudiGruppoDopoErrore());
     return Esito::Ridisegna;
   }
   return EsitoDi(ChiudiGruppo());

@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +5,8 @@
 #include "platform/dosfiles.h"
 
 namespace {
+
+namespace dos = platform::dos;
 
 // The end of each language's program file on the disk, by language number less one.
 constexpr const char* kSuffissi[] = {"_it.exe", "_in.exe", "_pl.exe"};
@@ -23,17 +23,16 @@ bool CopiaByte(std::FILE* sorgente, std::FILE* destinazione) {
 }  // namespace
 
 int CopiaFile(const char* s, int lingua_scelta) {
-  namespace dos = platform::dos;
   char sorgente[kPercorso], destinazione[kPercorso];
   std::snprintf(sorgente, sizeof sorgente, "%s%s", cartella_sorgente, s);
 
   const char* punto = std::strchr(s, '.');
-  if (punto == nullptr || strcasecmp(punto, ".exe") != 0) {
+  if (punto == nullptr || !dos::same_name(punto, ".exe")) {
     std::snprintf(destinazione, sizeof destinazione, "%s\\%s", cartella_installazione, s);
   } else {
     const char* trattino = std::strchr(s, '_');
     if (trattino == nullptr || lingua_scelta < 1 || lingua_scelta > n_lingue ||
-        strcasecmp(trattino, kSuffissi[lingua_scelta - 1]) != 0)
+        !dos::same_name(trattino, kSuffissi[lingua_scelta - 1]))
       return 0;
     std::snprintf(file, sizeof file, "%.*s.EXE", static_cast<int>(trattino - s), s);
     std::snprintf(destinazione, sizeof destinazione, "%s", file);
@@ -41,17 +40,21 @@ int CopiaFile(const char* s, int lingua_scelta) {
 
   dos::Error creata = dos::create_new_file(destinazione);
   if (creata != dos::Error::ok && creata != dos::Error::file_exists) return 1;
+  // A destination this copy made, or has begun to write, never stays behind half made: an
+  // incomplete program would still start.
+  bool da_togliere = creata == dos::Error::ok;
+  bool copiato = false;
   // The source is only read: a write-protected disk installs.
-  std::FILE* da = dos::open_file(sorgente, "rb");
-  if (da == nullptr) return 1;
-  std::FILE* a = dos::open_file(destinazione, "w+b");
-  if (a == nullptr) {
+  if (std::FILE* da = dos::open_file(sorgente, "rb")) {
+    if (std::FILE* a = dos::open_file(destinazione, "w+b")) {
+      da_togliere = true;
+      copiato = CopiaByte(da, a);
+      // A full disk may show only when the last bytes are written out at the close.
+      if (std::fclose(a) != 0) copiato = false;
+    }
     std::fclose(da);
-    return 1;
   }
-  bool copiato = CopiaByte(da, a);
-  std::fclose(da);
-  // A full disk may show only when the last bytes are written out at the close.
-  if (std::fclose(a) != 0) copiato = false;
-  return copiato ? 0 : 1;
+  if (copiato) return 0;
+  if (da_togliere) dos::delete_file(destinazione);
+  return 1;
 }

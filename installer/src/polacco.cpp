@@ -33,14 +33,23 @@ int GraficaImpossibile() {
 
 // Appends a line break, the path line and a line break to C:\AUTOEXEC.BAT, in text mode.
 // Nothing is written through a file that could not be opened; either failure ends on the
-// failure screen, before anything is installed.
+// failure screen, before anything is installed. The lines go in whole or not at all: a write
+// that fails (a full disk) cuts the file back to what it was.
 void AggiungiPercorso() {
   if (dos::set_current_drive('C') != dos::Error::ok || dos::change_directory("C:\\") != dos::Error::ok)
     Uscita();
+  dos::FindData prima;
+  bool esisteva = dos::find_first(kAutoexec, 0, prima) == dos::Error::ok;
   std::FILE* autoexec = dos::open_file(kAutoexec, "at");
   if (autoexec == nullptr) Uscita();
   bool scritto = std::fprintf(autoexec, "\n%s%s;\n", kPrefissoPath, cartella_installazione) >= 0;
-  if (std::fclose(autoexec) != 0 || !scritto) Uscita();
+  if (std::fclose(autoexec) != 0) scritto = false;
+  if (scritto) return;
+  if (esisteva)
+    dos::truncate_file(kAutoexec, prima.size);
+  else
+    dos::delete_file(kAutoexec);
+  Uscita();
 }
 
 void Beep(unsigned frequenza, unsigned durata) {
@@ -128,6 +137,9 @@ int polacco_main() {
   for (int i = 0; i < num_file; ++i)
     if (CopiaFile(file_buffer[i], lingua[0] - '0') != 0) Uscita();
   while (kbhit()) getch();
+  // Without the chosen language's program nothing the user can start was installed: that
+  // is no finished installation.
+  if (file[0] == '\0') Uscita();
 
   SchermataFinale();
   return 0;

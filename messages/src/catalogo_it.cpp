@@ -158,9 +158,31 @@ constexpr Catalogo catalogo_it = {
     .file_esistente = "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]",
     .file_accesso_negato = "IMPOSSIBILE ACCEDERE AL FILE, ACCESSO NEGATO",
     .file_inaccessibile = "IMPOSSIBILE ACCEDERE AL FILE",
+    .caricamento_interrotto = "caricamento interrotto: impostazioni della centralina ripristinate",
+    .caricamento_parziale = "caricamento interrotto: la centralina e' caricata solo in parte",
     .conferma_cancellazione_file = "SEI SICURO DI VOLERE CANCELLARE IL FILE [Y/N]",
     .cancellazione_impossibile = "IMPOSSIBILE CANCELLARE IL FILE",
     .titolo_lista_file = "LISTA FILE DELLA DIRECTORY ",
     .continua = "Continua ...",
     .troppi_file = "ERRORE: TROPPI FILE\n",
+    .centralina_straniera =
+        "COM%d: una centralina con il codice cliente %u, non quello di questo programma (%u)",
+    .piattaforma =
+        {
+            .terminale_piccolo = "Terminale troppo piccolo: servono %d x %d, ora %d x %d.",
+            .non_un_terminale = "%s: l'ingresso e l'uscita standard devono essere un terminale",
+            .terminale_inutilizzabile = "impossibile usare il terminale (TERM=%s)",
+            .tipo_terminale_assente = "non impostato",
+            .fine_per_segnale = "%s: terminato dal segnale %s",
+            .porta_non_disponibile = "%s non disponibile: %s",
+            .non_una_porta_seriale = "%s: non e' una porta seriale",
+            .porta_muta = "%s: nessuna risposta, il dispositivo non ha mandato nulla",
+            .porta_eco = "%s: sono tornati solo i nostri byte (un'eco o un ponticello, nessuna centralina)",
+            .porta_rumore =
+                "%s: %lu byte che non sono la risposta di una centralina (disturbi, o un'altra velocita')",
+            .traccia_non_aperta = "ZEL_TRACE: impossibile aprire %s: %s; le linee non vengono tracciate",
+            .registro_non_aperto =
+                "ZEL_LOG: impossibile aprire %s: %s; la visualizzazione non viene registrata",
+            .registro_interrotto = "ZEL_LOG: scrittura di %s fallita: %s; il registro finisce qui",
+        },
 };

@@ -1,7 +1,7 @@
 // The English configurator on serial lines that carry no ECU: one that sends random bytes
 // without a pause, and one that echoes back whatever it is sent (a loopback plug). The
-// configurator must tell that there is no ECU, end with status 1 at a key, and give the
-// terminal back; it must never hang on the line.
+// configurator must tell that there is no ECU, end with status 1 at a key, give the terminal
+// back, and then say what the line sent; it must never hang on the line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -141,11 +142,21 @@ void expect_either_message_and_a_clean_end(TerminalSession& term) {
       term, term.find("CONNECTION ERROR !") ? "CONNECTION ERROR !" : "CONNECTION IMPOSSIBLE ...", "  ");
 }
 
+// After the end, what the port's device sent is told: bytes no ECU sends (or, when two
+// random bytes happened to look like an identification, an ECU of a foreign code).
+bool noise_told(TerminalSession& term) {
+  return term.wait_until([&] {
+    std::optional<Position> at = term.find("bytes that are no ECU's reply (noise, or another speed)");
+    return (at && term.text_at(1, at->row, 6) == "COM1: ") || term.find("COM1: an ECU with customer code");
+  });
+}
+
 TEST(BadLine, ALineOfRandomBytesWithoutPauseIsNoEcu) {
   FarSide line(FarSide::Kind::noise);
   TerminalSession term(configurator(line.slave()));
   expect_either_message_and_a_clean_end(term);
   EXPECT_GT(line.bytes_sent(), 0u);
+  EXPECT_TRUE(noise_told(term)) << term.dump();
 }
 
 // Half the bytes answer the probe: most runs take the line for an ECU and refuse it at the
@@ -154,6 +165,7 @@ TEST(BadLine, NoiseThatAnswersTheProbeIsNoEcu) {
   FarSide line(FarSide::Kind::acknowledging_noise);
   TerminalSession term(configurator(line.slave()));
   expect_either_message_and_a_clean_end(term);
+  EXPECT_TRUE(noise_told(term)) << term.dump();
 }
 
 TEST(BadLine, ALineThatEchoesEverythingBackIsNoEcu) {
@@ -161,6 +173,8 @@ TEST(BadLine, ALineThatEchoesEverythingBackIsNoEcu) {
   TerminalSession term(configurator(line.slave()));
   expect_no_ecu_and_a_clean_end(term, "CONNECTION IMPOSSIBLE ...");
   EXPECT_GT(line.bytes_sent(), 0u) << "the probe came back";
+  EXPECT_TRUE(term.wait_for_text("COM1: only our own bytes came back (an echo or a loopback, no ECU)"))
+      << term.dump();
 }
 
 }  // namespace

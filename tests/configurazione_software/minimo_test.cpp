@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"r6_type_1", 6, {}, {{3, 1}}, "2.5\r", {Settaggio(21, 127)}, "2.5 V"},
         CasoRiga{"r6_type_3", 6, {}, {{3, 3}}, "2.5\r", {Settaggio(21, 127)}, "2.5 V"},
         CasoRiga{"r6_type_4", 6, {}, {{3, 4}}, "2.5\r", {Settaggio(21, 118)}, "2.5 V"},
-        CasoRiga{"r6_type_4_not_above_hysteresis", 6, {}, {{3, 4}}, "0.1\r", {Settaggio(21, 0)}, "0.2 V"},
+        // A byte of 0 is no fixed minimum to the ECU: the row shows what was sent.
+        CasoRiga{
+            "r6_type_4_not_above_hysteresis", 6, {}, {{3, 4}}, "0.1\r", {Settaggio(21, 0)}, "DISINSERITO"},
+        CasoRiga{"r6_type_1_9_volt", 6, {}, {{3, 1}}, "9\r", {Settaggio(21, 0)}, "DISINSERITO"},
         CasoRiga{"r6_released", 6, {}, {{21, 90}}, "", {Settaggio(21, 0)}, "DISINSERITO"},
         CasoRiga{"r6_left", 6, {}, {}, "\x1b", {}, "DISINSERITO"},
         // Row 7: a raise is added to data 195, a cut leaves it alone.
@@ -79,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"r7_same", 7, {}, {}, "0.2\r", {Apre(), Dato(194, 10), Chiude()}, "0.2 V"},
         CasoRiga{
             "r7_0_6_is_25", 7, {}, {}, "0.6\r", {Apre(), Dato(194, 25), Dato(195, 30), Chiude()}, "0.49 V"},
-        CasoRiga{"r7_195_wraps",
+        CasoRiga{"r7_195_held_at_255",
                  7,
                  {{195, 250}},
                  {},
                  "0.5\r",
-                 {Apre(), Dato(194, 25), Dato(195, 9), Chiude()},
+                 {Apre(), Dato(194, 25), Dato(195, 255), Chiude()},
                  "0.49 V"},
         CasoRiga{"r7_left", 7, {}, {}, "\x1b", {}, "0.2 V"},
         CasoRiga{"r8_2_5_volt", 8, {}, {}, "2.5\r", {Dato(193, 128)}, "2.5 V"},

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "1\r",
                                {Apre(), Settaggio(7, 0), Settaggio(10, 204), Chiude()},
                                "BLOCCATO"},
-                      // A threshold whose byte is 0 is still locked for the rest of the visit.
+                      // A threshold whose byte is 0 is no fixed threshold to the ECU: the row
+                      // shows what was sent.
                       CasoRiga{"r5_locked_at_0",
                                5,
                                {},
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\x1f\r"
                                "0.1\r",
                                {Apre(), Settaggio(7, 0), Settaggio(10, 0), Chiude()},
-                               "BLOCCATO"},
+                               "STANDARD"},
                       CasoRiga{"r5_locked_entry_left_then_list_left",
                                5,
                                {},
@@ -225,12 +226,16 @@ TEST_F(Aggiornamento, AKeyPressedDuringARefreshReadGoesToTheMenu) {
   // On the second refresh read a down arrow arrives while the reply is awaited. Then ENTER
   // on the row it reached, ESC in that row's entry, and ESC.
   std::size_t letture = 0;
-  platform::Micros entrata_lasciata = 0;
+  platform::Micros freccia = 0;
   ecu_.silenzio = [&](const Frame& f) {
     if (f == LeggiDato(197) && ++letture == 3) {
-      entrata_lasciata = rig().now() + 4'000'000;
-      rig().keys().extended_at(rig().now() + 100, 80);
-      rig().keys().at(rig().now() + 3'000'000, 13).at(entrata_lasciata, 27).at(rig().now() + 5'000'000, 27);
+      freccia = rig().now() + 100;
+      rig().keys().extended_at(freccia, 80);
+      rig()
+          .keys()
+          .at(rig().now() + 3'000'000, 13)
+          .at(rig().now() + 4'000'000, 27)
+          .at(rig().now() + 5'000'000, 27);
     }
     return false;
   };
@@ -238,11 +243,50 @@ TEST_F(Aggiornamento, AKeyPressedDuringARefreshReadGoesToTheMenu) {
   EXPECT_EQ(rig().text_at(3, 7, 3), "-->") << "the arrow moved the marker";
   EXPECT_EQ(rig().text_at(3, 6, 3), "   ");
   EXPECT_TRUE(Scritture().empty());
-  // The interrupted read is made on the refresh's next pass, without a wait of 2 s.
+  // The interrupted read is made on the refresh's next pass, once the arrow has moved the
+  // marker (the read the key cut short ends after its pause of 100 ms), without a wait of 2 s.
   const std::vector<platform::Micros> t = Letture197();
-  ASSERT_EQ(t.size(), 4u);
-  EXPECT_GT(t[3], entrata_lasciata);
-  EXPECT_LT(t[3] - entrata_lasciata, 100'000);
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_GT(t[3], freccia);
+  EXPECT_LT(t[3] - freccia, 200'000);
+}
+
+// The marker moving over the rows does not stop the refresh: it keeps its rhythm of about
+// 2 s, and the table follows the threshold in use with the marker where the user left it.
+TEST_F(Aggiornamento, GoesOnWhileTheMarkerMoves) {
+  Avvia({100, 100, 120, 120, 130});
+  Tasti().dopo(3'000'000).giu().giu().dopo(6'000'000).esc();
+  const platform::Micros mosso = rig().now() + 4'000'000;  // the second arrow
+  EXPECT_EQ(Esegui(ConfigurazioneSbananata), 0);
+  const std::vector<platform::Micros> t = Letture197();
+  std::size_t dopo_le_frecce = 0;
+  for (std::size_t k = 1; k < t.size(); ++k) {
+    if (t[k] > mosso) ++dopo_le_frecce;
+    if (k >= 2) {
+      EXPECT_GE(t[k] - t[k - 1], 2'000'000) << k;
+      EXPECT_LT(t[k] - t[k - 1], 2'100'000) << k;
+    }
+  }
+  EXPECT_GE(dopo_le_frecce, 2u) << "read about every 2 s after the marker moved";
+  EXPECT_EQ(TestoDa(61, 12), "2.5 V") << "the threshold in use last read, 130";
+  EXPECT_EQ(rig().text_at(3, 8, 3), "-->");
+  EXPECT_EQ(rig().text_at(3, 6, 3), "   ");
+}
+
+// A threshold whose byte comes out 0 releases it: row 5 shows the standard handling and the
+// refresh runs again, row 6 following the threshold in use.
+TEST_F(Aggiornamento, AThresholdSentAs0IsShownReleasedAndRefreshed) {
+  ecu_.memoria.set_setting(3, 4);  // mono-Bosch TPS
+  ecu_.memoria.set_data(193, 10);  // its hysteresis: 0.1 V is not above it
+  Avvia({100});
+  Tasti().giu(6).invio().testo("0.1\r").dopo(5'000'000).esc();
+  EXPECT_EQ(Esegui(ConfigurazioneSbananata), 0);
+  const std::vector<Frame> frames = Frames();
+  const auto scritta = std::find(frames.begin(), frames.end(), Settaggio(10, 0));
+  ASSERT_NE(scritta, frames.end());
+  EXPECT_GE(std::count(scritta, frames.end(), LeggiDato(197)), 2) << "the refresh runs again";
+  EXPECT_EQ(TestoDa(61, 11), "STANDARD");
+  EXPECT_EQ(TestoDa(61, 12), "2.1 V") << "100 read, plus the hysteresis";
 }
 
 }  // namespace

@@ -113,8 +113,41 @@ TEST(Demo, HelpPrintsTheUsageLines) {
   EXPECT_EQ(::pclose(out), 0);
   EXPECT_TRUE(text.starts_with("Usage: scripts/demo [it|in|pl] [--full]\n")) << text;
   EXPECT_NE(text.find("--full      a build with the full main menu"), std::string::npos) << text;
+  // What a newcomer needs: the way out, that Ctrl-C is none, the password, the simulator's end.
+  for (const char* said :
+       {"Q in the main menu\nquits", "Ctrl-C is a key to the configurator",
+        "The software-configuration password", "The simulated ECU stops when the configurator ends"})
+    EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
   EXPECT_EQ(text.find("set -"), std::string::npos) << text;
-  EXPECT_EQ(text.find('#'), std::string::npos) << text;
+  // No comment marker of the script came along (the password itself may hold a '#').
+  EXPECT_FALSE(text.starts_with('#')) << text;
+  EXPECT_EQ(text.find("\n#"), std::string::npos) << text;
+}
+
+TEST(Demo, QuittingEndsTheSimulatorAndTheClosingLineSaysSo) {
+  DemoTree tree;
+  TerminalOptions options;
+  options.child.program = tree.demo();
+  options.child.environment = {{"PATH", tree.tools().string() + ":" + std::getenv("PATH")}};
+  options.default_timeout = 20s;
+  TerminalSession term(options);
+  ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
+  const pid_t demo = term.child().pid();
+  term.type("q");
+  auto end = term.wait_for_end();
+  std::vector<pid_t> left = members_of_session(demo);
+  for (pid_t pid : left) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(end) << term.dump();
+  EXPECT_TRUE(end->exited_with(0)) << end->code;
+  EXPECT_TRUE(left.empty()) << left.size() << " processes outlived the demo";
+  // The banner is on the terminal again once the configurator has given it back, and the
+  // closing line names no device of a simulator that is gone.
+  EXPECT_TRUE(term.find("Ctrl-C is a key to the configurator, not a way out")) << term.dump();
+  std::optional<Position> closing =
+      term.find("demo: the configurator ended with status 0; the ECU simulator has stopped.");
+  ASSERT_TRUE(closing) << term.dump();
+  for (int row = closing->row; row <= term.rows(); ++row)
+    EXPECT_EQ(term.row_text(row).find("/dev/pts/"), std::string::npos) << term.dump();
 }
 
 }  // namespace

@@ -138,5 +138,24 @@ TEST(Engine, LearntDefaultPositionIsFlaggedAndFixedOneIsKept) {
   EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](auto& x) { return x.live.default_position == 90; }));
 }
 
+// A drive of two cycles: the learning ECU rewrites the bytes it keeps up to date, the one that
+// holds still keeps its whole memory as it started, while its live values still move.
+TEST(Engine, AnEcuThatDoesNotLearnKeepsItsMemoryWhileTheEngineRuns) {
+  MemoryImage start = factory_defaults();
+  start.data[address::kDefaultPosition] = 140;
+  start.data[address::kPowerThresholdInUse] = 90;
+  EcuConfig still;
+  still.learns = false;
+  Ecu learning(EcuConfig{}, Memory(start)), holding(still, Memory(start));
+  run(learning, 0, 60);
+  const std::vector<Sample> s = run(holding, 0, 60);
+  EXPECT_NE(learning.memory().image(), start);
+  EXPECT_NE(learning.memory().data(address::kDefaultPosition), 140);
+  EXPECT_EQ(holding.memory().image(), start);
+  EXPECT_GT(actuator_swing(s), 5);
+  EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](auto& x) { return x.phase == Phase::kFullPower; }))
+      << "the file's threshold (90) is what the engine goes by";
+}
+
 }  // namespace
 }  // namespace ecusim

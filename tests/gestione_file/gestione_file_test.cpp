@@ -34,16 +34,30 @@ std::string FileDi(const std::function<std::uint8_t(int)>& byte) { return Blocco
 
 std::uint8_t Schema(int a) { return static_cast<std::uint8_t>(a * 7 + 3); }
 
-// The requests of a whole load: 12 with 1, each address but the default position's with its
-// byte, 13, 12 with 0.
-std::vector<Request> Carica(const std::function<std::uint8_t(int)>& byte) {
-  std::vector<Request> r = {{12, {1}}};
-  for (int a = kPrimo; a <= kUltimo; ++a)
+// The writes of the block, every address but the default position's with its byte, from
+// the first address up to `ultimo`.
+std::vector<Request> Scritture(const std::function<std::uint8_t(int)>& byte, int ultimo = kUltimo) {
+  std::vector<Request> r;
+  for (int a = kPrimo; a <= ultimo; ++a)
     if (a != kDefault) r.push_back({8, {static_cast<std::uint8_t>(a), byte(a)}});
+  return r;
+}
+
+// The requests of a whole load: the ECU's own bytes read first, every address but the
+// default position's, then 12 with 1, the writes of the file's bytes, 13, 12 with 0.
+std::vector<Request> Carica(const std::function<std::uint8_t(int)>& byte) {
+  std::vector<Request> r;
+  for (int a = kPrimo; a <= kUltimo; ++a)
+    if (a != kDefault) r.push_back({7, {static_cast<std::uint8_t>(a)}});
+  r.push_back({12, {1}});
+  for (const Request& w : Scritture(byte)) r.push_back(w);
   r.push_back({13, {}});
   r.push_back({12, {0}});
   return r;
 }
+constexpr std::size_t kLettureCarica = 58;
+
+std::uint8_t DelFile(int a) { return static_cast<std::uint8_t>(255 - a); }
 
 bool Uguali(const Request& a, const Request& b) { return a.opcode == b.opcode && a.args == b.args; }
 
@@ -56,12 +70,13 @@ class Gestione : public BancoFile {
     return r;
   }
 
-  // The ECU silent from the `n`-th request after the connection on (counted from 1).
-  harness::Options SilenteDalla(int n, harness::Options o = {}) {
+  // The ECU silent from the `n`-th request after the connection on (counted from 1), for
+  // `quante` requests: 21 are one transaction's tries, after which it answers again.
+  harness::Options SilenteDalla(int n, harness::Options o = {}, int quante = 1000) {
     Rig(o).connect();
     std::size_t connessione = rig().ecu().requests().size();
     std::set<std::uint64_t> da;
-    for (std::uint64_t i = 0; i < 1000; ++i) da.insert(connessione + n + i);
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(quante); ++i) da.insert(connessione + n + i);
     o.ecu_faults.rules.push_back({ecusim::FaultKind::kSilent, 0.0, da, 0, std::nullopt});
     return o;
   }
@@ -89,6 +104,14 @@ class Gestione : public BancoFile {
     };
     return mostra(34, 3, testi->menu_gen[3]) && mostra(10, 10, testi->menu_file[0]) &&
            mostra(10, 12, testi->menu_file[1]);
+  }
+
+  // The requests the ECU received, each once however often it was asked again at once.
+  std::vector<Request> SenzaRipetizioni() {
+    std::vector<Request> ricevute;
+    for (const Request& r : rig().ecu().requests())
+      if (ricevute.empty() || !Uguali(ricevute.back(), r)) ricevute.push_back(r);
+    return ricevute;
   }
 
   std::vector<Request> Richieste(std::uint8_t opcode) {
@@ -213,6 +236,55 @@ TEST_F(Gestione, ASaveWhoseReadsFailLeavesEveryFileAsItWas) {
   EXPECT_EQ(*std::max_element(letti.begin(), letti.end()), kPrimo + 29);
 }
 
+TEST_F(Gestione, ASaveUnderANewNameClaimsNothingUntilTheBlockIsWhole) {
+  // The ECU falls silent at the 30th read: the time-out screen waits for its key in the middle
+  // of the save, as a program killed there would stop. No file stands under the name.
+  Collegato(SilenteDalla(30));
+  rig().keys().type("1nuovo\r");
+  FinoAlTasto();
+  EXPECT_EQ(IndirizziLetti().size(), 29u + 21u);
+  EXPECT_TRUE(NomiHost().empty());
+}
+
+TEST_F(Gestione, NamesThatDifferOnlyInCaseAreOneFileForTheSaveTheListTheLoadAndTheDelete) {
+  write_host(work() / "A.ZEL", FileDi([](int) { return std::uint8_t{1}; }));
+  write_host(work() / "a.zel", FileDi([](int) { return std::uint8_t{2}; }));
+  // Where the host's own names ignore case (Windows), the two are one host file already.
+  if (NomiHost().size() < 2) GTEST_SKIP() << "the host's file names ignore case";
+  Pronto();
+  // The name typed in lower case is taken: the overwrite question, then the save.
+  rig().keys().type("1a\r");
+  FinoAlTasto();
+  EXPECT_EQ(rig().text_at(10, 12, 46), "IL FILE ESISTE GIA', VUOI SOVRASCRIVERE: [Y/N]");
+  rig().keys().type("1a\r");
+  Poi('y');
+  Poi(TASTO_ESC);
+  Esegui();
+  const std::string salvato = read_host(work() / "A.ZEL");
+  EXPECT_EQ(salvato, Letti() + "\n\n");
+  EXPECT_EQ(read_host(work() / "a.zel"), FileDi([](int) { return std::uint8_t{2}; }));
+
+  // The list shows one entry, and loading it sends the file just saved.
+  for (int a = kPrimo; a <= kUltimo; ++a) rig().ecu().memory().set_data(a, 0);
+  rig().ecu().clear_log();
+  rig().keys().press('2');
+  FinoAlTasto();
+  EXPECT_EQ(Parola(5, 5), "A.ZEL");
+  EXPECT_EQ(Parola(5, 6), "");
+  rig().keys().type("2\r");
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(rig().ecu().memory().data(kUltimo), static_cast<std::uint8_t>(salvato[kUltimo - kPrimo]));
+  EXPECT_EQ(rig().ecu().requests().size(), kLettureCarica + 61);
+
+  // Del removes that file; the other spelling is then the file.
+  rig().keys().press('2').extended(SCAN_CANC);
+  Poi('y');
+  Poi(TASTO_ESC);
+  Esegui();
+  EXPECT_EQ(NomiHost(), std::set<std::string>{"a.zel"});
+}
+
 TEST_F(Gestione, AKeyPressedDuringASaveEndsItAndReachesTheMenu) {
   Pronto();
   rig().keys().type("1prova\r").at(rig().now() + 300'000, 'x').press(TASTO_ESC);
@@ -304,7 +376,7 @@ TEST_F(Gestione, ALoadReadsTheFirst59BytesOnlyAndRefusesAShorterFile) {
       Poi(TASTO_ESC);
       Esegui();
       EXPECT_EQ(rig().ecu().memory().data(kUltimo), Schema(kUltimo));
-      EXPECT_EQ(rig().ecu().requests().size(), 61u);
+      EXPECT_EQ(rig().ecu().requests().size(), kLettureCarica + 61);
     } else {
       FinoAlTasto();
       EXPECT_EQ(rig().text_at(26, 12, 28), "IMPOSSIBILE ACCEDERE AL FILE");
@@ -313,11 +385,102 @@ TEST_F(Gestione, ALoadReadsTheFirst59BytesOnlyAndRefusesAShorterFile) {
   }
 }
 
-TEST_F(Gestione, ALoadThatFailsHalfWaySendsNothingMore) {
-  write_host(work() / "carica.zel", FileDi(Schema));
-  const std::vector<Request> carica = Carica(Schema);
-  // The ECU falls silent at the load's n-th request: 12 with 1, a write, 13, 12 with 0.
-  for (int n : {1, 2, 11, 59, 60, 61}) {
+// A load that fails once its block is being written: the bytes the ECU held go back over
+// the ones written (the failed write's own included), the group is closed, and one time-out
+// screen and then what became of the ECU are shown. Command 13 never follows.
+TEST_F(Gestione, ALoadThatFailsPartWayPutsTheEcusOwnBytesBack) {
+  write_host(work() / "carica.zel", FileDi(DelFile));
+  // The load's requests: 58 reads, 12 with 1 (59th), the writes (60th on), 13 (118th).
+  const int scrittura_180 = 60 + (180 - kPrimo - 1);
+  struct Caso {
+    const char* nome;
+    int silente_dalla;  // the load's request on which the ECU falls silent
+    int quante;         // for how many requests: 21 is one transaction's tries
+    int ultimo_scritto;
+    bool comando_13;
+    int ultimo_rimesso;  // the last address written back
+    bool ripristinato;   // the ECU holds its own bytes again
+  };
+  const Caso casi[] = {
+      {"the write of 180 unanswered once", scrittura_180, 21, 180, false, 180, true},
+      {"the first write unanswered once", 60, 21, kPrimo, false, kPrimo, true},
+      {"command 13 unanswered once", 118, 21, kUltimo, true, kUltimo, true},
+      // The first write back fails too: nothing more is written back, the closing is tried.
+      {"the line dead from the write of 180", scrittura_180, 1000, 180, false, kPrimo, false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Collegato(SilenteDalla(c.silente_dalla, {}, c.quante));
+    for (int a = kPrimo; a <= kUltimo; ++a) rig().ecu().memory().set_data(a, Schema(a));
+    rig().keys().type("2\r");
+    Poi('x');  // dismisses the time-out screen: the next screen tells what became of the ECU
+    FinoAlTasto();
+    const char* esito = c.ripristinato ? "caricamento interrotto: impostazioni della centralina ripristinate"
+                                       : "caricamento interrotto: la centralina e' caricata solo in parte";
+    const int n = static_cast<int>(std::strlen(esito));
+    EXPECT_EQ(rig().text_at(40 - n / 2, 12, n), esito) << rig().screen().dump();
+
+    // What the ECU held, as the load read it.
+    const std::string letti = Letti();
+    ASSERT_EQ(letti.size(), kLettureCarica);
+    auto proprio = [&](int a) {
+      return static_cast<std::uint8_t>(letti[a - kPrimo - (a > kDefault ? 1 : 0)]);
+    };
+    std::vector<Request> attese = Carica(DelFile);
+    attese.resize(kLettureCarica + 1);
+    for (const Request& w : Scritture(DelFile, c.ultimo_scritto)) attese.push_back(w);
+    if (c.comando_13) attese.push_back({13, {}});
+    for (const Request& w : Scritture(proprio, c.ultimo_rimesso)) attese.push_back(w);
+    attese.push_back({12, {0}});
+    const std::vector<Request> ricevute = SenzaRipetizioni();
+    ASSERT_EQ(ricevute.size(), attese.size());
+    for (std::size_t i = 0; i < attese.size(); ++i) EXPECT_TRUE(Uguali(ricevute[i], attese[i])) << i;
+    if (c.ripristinato) {
+      for (int a = kPrimo; a <= kUltimo; ++a)
+        if (!kDelMotore.contains(a)) {
+          EXPECT_EQ(rig().ecu().memory().data(a), Schema(a)) << a;
+        }
+      EXPECT_FALSE(rig().ecu().model().group_open());
+    }
+
+    Poi(TASTO_ESC);  // ESC on the message closes the screen
+    Esegui();
+  }
+}
+
+TEST_F(Gestione, ThePartialLoadMessagesInEveryLanguage) {
+  write_host(work() / "carica.zel", FileDi(DelFile));
+  struct Caso {
+    const Catalogo* lingua;
+    int quante;
+    const char* atteso;
+  };
+  const Caso casi[] = {
+      {&catalogo_in, 21, "load interrupted: ECU settings restored"},
+      {&catalogo_in, 1000, "load interrupted: the ECU holds a partial load"},
+      {&catalogo_pl, 21, "wprowadzanie przerwane: ustawienia centralki przywrocone"},
+      {&catalogo_pl, 1000, "wprowadzanie przerwane: centralka ma tylko czesc konfiguracji"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.atteso);
+    harness::Options o;
+    o.language = c.lingua;
+    Collegato(SilenteDalla(70, o, c.quante));
+    rig().keys().type("2\r");
+    Poi('x');
+    FinoAlTasto();
+    const int n = static_cast<int>(std::strlen(c.atteso));
+    EXPECT_EQ(rig().text_at(40 - n / 2, 12, n), c.atteso);
+  }
+}
+
+// Before anything is written a failure ends the load with nothing sent after it, and no
+// message but the time-out screen.
+TEST_F(Gestione, ALoadThatFailsBeforeItsWritesSendsNothingMore) {
+  write_host(work() / "carica.zel", FileDi(DelFile));
+  const std::vector<Request> carica = Carica(DelFile);
+  // The ECU falls silent at the load's n-th request: a read of its own bytes, or 12 with 1.
+  for (int n : {1, 30, 58, 59}) {
     SCOPED_TRACE(n);
     Collegato(SilenteDalla(n));
     rig().keys().type("2\r");
@@ -325,19 +488,45 @@ TEST_F(Gestione, ALoadThatFailsHalfWaySendsNothingMore) {
     Poi(TASTO_ESC);
     Esegui();
     EXPECT_TRUE(Menu());
-    // The load's first n requests, the n-th asked again until the time-out, nothing after.
-    std::vector<Request> ricevute;
-    std::size_t ripetute = 0;
-    for (const Request& r : rig().ecu().requests()) {
-      if (!ricevute.empty() && Uguali(ricevute.back(), r)) {
-        ++ripetute;
-        continue;
-      }
-      ricevute.push_back(r);
-    }
+    const std::vector<Request> ricevute = SenzaRipetizioni();
     ASSERT_EQ(ricevute.size(), static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) EXPECT_TRUE(Uguali(ricevute[i], carica[i])) << i;
-    EXPECT_EQ(ripetute, 20u);
+    EXPECT_EQ(rig().ecu().requests().size(), static_cast<std::size_t>(n + 20));
+  }
+}
+
+// A key typed while the ECU's own bytes are read ends the load with nothing written; once the
+// writes have begun, a key waits until the load is whole.
+TEST_F(Gestione, AKeyEndsALoadOnlyBeforeItsWritesBegin) {
+  write_host(work() / "carica.zel", FileDi(DelFile));
+  for (const Request& quando : {Request{7, {190}}, Request{8, {190, DelFile(190)}}}) {
+    SCOPED_TRACE(int{quando.opcode});
+    Pronto();
+    bool premuto = false;
+    rig().ecu().watch([&](const ecusim::Exchange& x) {
+      if (premuto || !Uguali(x.request, quando)) return;
+      premuto = true;
+      rig().keys().at(rig().now() + 500, 'x');  // while the reply is awaited
+      Poi(TASTO_ESC);
+    });
+    rig().keys().type("2\r");
+    Esegui();
+    rig().ecu().watch(nullptr);
+    EXPECT_TRUE(premuto);
+    EXPECT_TRUE(Menu());
+    EXPECT_EQ(Toni(), std::vector<unsigned>{4 * 'x' + 10}) << "the key reached the menu";
+    if (quando.opcode == 7) {
+      EXPECT_TRUE(Richieste(8).empty());
+      EXPECT_TRUE(Richieste(12).empty());
+      EXPECT_EQ(rig().ecu().memory().data(190), Schema(190));
+    } else {
+      const std::vector<Request> attese = Carica(DelFile);
+      const auto& fatte = rig().ecu().requests();
+      ASSERT_EQ(fatte.size(), attese.size());
+      for (std::size_t i = 0; i < fatte.size(); ++i) EXPECT_TRUE(Uguali(fatte[i], attese[i])) << i;
+      EXPECT_EQ(rig().ecu().memory().data(kUltimo), DelFile(kUltimo));
+      EXPECT_FALSE(rig().ecu().model().group_open());
+    }
   }
 }
 

@@ -1,11 +1,9 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <functional>
 
 #include "installer_fixture.h"
 
 namespace fs = std::filesystem;
+using installer_test::FileSizeLimit;
 using installer_test::program_bytes;
 
 namespace {
@@ -57,10 +55,20 @@ TEST_F(CopiaFileTest, CopyRulesByLanguage) {
   }
 }
 
-TEST_F(CopiaFileTest, AnInstalledProgramCanBeRun) {
+TEST_F(CopiaFileTest, AnInstalledProgramCanBeRunAlsoWhenItReplacesOneThatCouldNot) {
   write_host(a() / "file" / "SOLKA_PL.EXE", program_bytes("PL"));
-  ASSERT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 0);
-  EXPECT_NE(fs::status(c() / "ZEL" / "SOLKA.EXE").permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (bool there_before : {false, true}) {
+    fs::remove_all(c() / "ZEL");
+    fs::create_directories(c() / "ZEL");
+    if (there_before) {
+      write_host(c() / "ZEL" / "SOLKA.EXE", "old");
+      fs::permissions(c() / "ZEL" / "SOLKA.EXE", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ASSERT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 0);
+    EXPECT_NE(fs::status(c() / "ZEL" / "SOLKA.EXE").permissions() & fs::perms::owner_exec, fs::perms::none)
+        << (there_before ? "replacing" : "new");
+    EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), program_bytes("PL"));
+  }
 }
 
 TEST_F(CopiaFileTest, ACopyReplacesAFileOfTheSameNameWholeAndLeavesTheOthers) {
@@ -84,7 +92,7 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& zel)> prepare;
-    const char* left;  // what the destination holds afterwards, when it is a file
+    const char* left;  // what the destination holds afterwards; null: no file is there
   } cases[] = {
       {"the destination name is a directory",
        [](const fs::path& zel) { fs::create_directory(zel / "SOLKA.EXE"); }, nullptr},
@@ -94,7 +102,14 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
          fs::permissions(zel / "SOLKA.EXE", fs::perms::owner_read);
        },
        "old"},
-      {"the source is missing", [this](const fs::path&) { fs::remove(a() / "file" / "SOLKA_PL.EXE"); }, ""},
+      {"the source is missing: the destination made for it goes",
+       [this](const fs::path&) { fs::remove(a() / "file" / "SOLKA_PL.EXE"); }, nullptr},
+      {"the source is missing: a destination already there stays",
+       [this](const fs::path& zel) {
+         fs::remove(a() / "file" / "SOLKA_PL.EXE");
+         write_host(zel / "SOLKA.EXE", "old");
+       },
+       "old"},
   };
   for (const Case& t : cases) {
     fs::remove_all(c() / "ZEL");
@@ -104,42 +119,38 @@ TEST_F(CopiaFileTest, ACopyThatCannotBeMadeWholeFails) {
     EXPECT_EQ(CopiaFile("SOLKA_PL.EXE", 3), 1) << t.what;
     if (t.left) {
       EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), t.left) << t.what;
+    } else {
+      EXPECT_FALSE(fs::is_regular_file(c() / "ZEL" / "SOLKA.EXE")) << t.what;
     }
   }
 }
 
-// A disk that fills up: the host refuses to let a file grow past a size limit.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_;
-};
-
-TEST_F(CopiaFileTest, AFullDiskFailsTheCopy) {
+// A copy cut short leaves no partial file: a truncated program would still start.
+TEST_F(CopiaFileTest, AFullDiskFailsTheCopyAndLeavesNoPartialFile) {
+  struct Case {
+    const char* what;
+    const char* s;
+    const char* destination;
+    bool there_before;
+  } cases[] = {
+      {"a new data file", "GRANDE.DAT", "GRANDE.DAT", false},
+      {"a new program", "SOLKA_IT.EXE", "SOLKA.EXE", false},
+      {"a program that replaces one", "SOLKA_IT.EXE", "SOLKA.EXE", true},
+  };
   std::string large(200'000, 'z');
-  write_host(a() / "file" / "GRANDE.DAT", large);
-  int result;
-  {
-    FileSizeLimit full(64 * 1024);
-    result = CopiaFile("GRANDE.DAT", 1);
+  for (const Case& t : cases) {
+    fs::remove_all(c() / "ZEL");
+    fs::create_directories(c() / "ZEL");
+    write_host(a() / "file" / t.s, large);
+    if (t.there_before) write_host(c() / "ZEL" / t.destination, "old program");
+    int result;
+    {
+      FileSizeLimit full(64 * 1024);
+      result = CopiaFile(t.s, 1);
+    }
+    EXPECT_EQ(result, 1) << t.what;
+    EXPECT_EQ(names_in(c() / "ZEL"), std::vector<std::string>{}) << t.what;
   }
-  EXPECT_EQ(result, 1);
-  EXPECT_LT(fs::file_size(c() / "ZEL" / "GRANDE.DAT"), large.size());
 }
 
 }  // namespace

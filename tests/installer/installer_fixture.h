@@ -3,6 +3,8 @@
 // from a script, tones recorded, and the graphics screen on a display in memory that keeps
 // what the user saw each time the installer looked for a key.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -29,6 +31,28 @@ inline std::string program_bytes(const std::string& language) {
   for (int k = 0; k < 256; ++k) bytes += static_cast<char>(k);
   return bytes;
 }
+
+// A disk that fills up: the host refuses to let a file grow past a size limit.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_;
+};
 
 class InstallerTest : public DriveTest {
  protected:

@@ -67,6 +67,36 @@ TEST_F(PolaccoTest, EveryRunAppendsTheLineBreakThePathLineAndALineBreakToAutoexe
   }
 }
 
+TEST_F(PolaccoTest, APathLineThatCannotBeWrittenWholeLeavesAutoexecAsItWas) {
+  struct Case {
+    const char* what;
+    const char* before;  // null: no AUTOEXEC.BAT yet
+    rlim_t room;         // the size the disk lets a file reach
+  } cases[] = {
+      {"an existing file", "PROMPT $P$G\r\n", 20},
+      {"a file the installer would have made", nullptr, 5},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    fs::remove(c() / "AUTOEXEC.BAT");
+    if (t.before) write_host(c() / "AUTOEXEC.BAT", t.before);
+    release_disk();
+    choose('1');
+    int status;
+    {
+      installer_test::FileSizeLimit full(t.room);
+      status = run();
+    }
+    EXPECT_EQ(status, 1);
+    if (t.before) {
+      EXPECT_EQ(read_host(c() / "AUTOEXEC.BAT"), t.before);
+    } else {
+      EXPECT_FALSE(fs::exists(c() / "AUTOEXEC.BAT"));
+    }
+    EXPECT_FALSE(fs::exists(c() / "ZEL"));
+  }
+}
+
 TEST_F(PolaccoTest, TheLanguageScreenRefusesOtherKeysWithTonesAndWaitsOnTheSameScreen) {
   release_disk();
   console_.keys()
@@ -112,18 +142,6 @@ TEST_F(PolaccoTest, KeysTypedDuringTheInstallationAreDiscarded) {
   EXPECT_GE(clock_.now(), 20'000'000);  // the final screen waited for the last key
 }
 
-TEST_F(PolaccoTest, WithoutAProgramForTheChosenLanguageTheRestIsInstalledAndNoNameShown) {
-  write_host(a() / "file" / "SOLKA_IT.EXE", program_bytes("IT"));
-  write_host(a() / "file" / "LEGGIMI.TXT", "Leggimi\r\n");
-  choose('3');
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(names_in(c() / "ZEL"), (std::vector<std::string>{"LEGGIMI.TXT"}));
-  EXPECT_STREQ(file, "");
-  // Nothing yellow on the final screen but its frame.
-  const Framebuffer& final_screen = shown_.at_keys.back();
-  EXPECT_TRUE(graphics_test::box_of(final_screen, 14, 1, 1, 638, 478).empty());
-}
-
 // Every failure ends on the failure screen with status 1.
 TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
   struct Case {
@@ -132,6 +150,7 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
     bool language_asked;                   // the language screen came before the failure
     std::vector<std::string> left_in_zel;  // what C:\ZEL holds afterwards
     bool path_lines;                       // AUTOEXEC.BAT got the path lines
+    bool copies_done = false;              // the failure came after every copy was made
   } cases[] = {
       {"drive C has no folder",
        [this] {
@@ -159,6 +178,13 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
        true,
        {"LEGGIMI.TXT", "SOLKA.EXE"},
        true},
+      {"no program for the chosen language: the other files stay",
+       [this] { fs::remove(a() / "file" / "SOLKA_PL.EXE"); },
+       true,
+       {"LEGGIMI.TXT"},
+       true,
+       true},
+      {"no source directory on the disk", [this] { fs::remove_all(a() / "file"); }, true, {}, true, true},
       {"more files on the disk than the listing holds",
        [this] {
          for (int k = 0; k < 50; ++k)
@@ -183,7 +209,9 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
     // A failure before the language screen took the language key to close it.
     EXPECT_EQ(console_.keys().size(), t.language_asked ? 0u : 1u);
     EXPECT_EQ(platform::graphics::current_screen(), nullptr);
-    ASSERT_EQ(shown_.at_keys.size(), t.language_asked ? 2u : 1u);
+    // The screens a key was looked for on: the language screen, the progress screen where the
+    // keys typed meanwhile are discarded, the failure screen.
+    ASSERT_EQ(shown_.at_keys.size(), 1u + t.language_asked + t.copies_done);
     // The failure screen: the two lines of the message centred in the middle.
     graphics_test::Box message = graphics_test::box_of(shown_.at_keys.back(), t.language_asked ? 14 : 15);
     EXPECT_NEAR(message.centre_x(), 319, 2.0);

@@ -1,8 +1,9 @@
-// The installation disk as a user meets it: the real INSTALL.EXE of <build>/disk on a
-// terminal, drives A and C on scratch folders. Headless on SDL's dummy video driver (keys from
-// the terminal), in a real window under Xvfb (keys sent with xdotool), and without a display.
-// The configurator it installs is then started against the ECU simulator. The Windows build's
-// disk runs under Wine in a real window too, installing into the Wine prefix's own drive C:.
+// The installation disk as a user meets it: the real INSTALL.EXE of <build>/disk, drives A and
+// C on scratch folders. In a real window under Xvfb (keys sent with xdotool), started from a
+// terminal of 80 x 24 or from none at all; on SDL's dummy video driver; and without a display,
+// from a terminal and from none. The configurator it installs is then started against the ECU
+// simulator. The Windows build's disk runs under Wine in a real window too, installing into
+// the Wine prefix's own drive C:.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "detached_child.h"
 #include "e2e/ecu_sim_child.h"
 #include "e2e/files.h"
 #include "e2e/terminal_session.h"
@@ -29,10 +31,10 @@ namespace {
 
 constexpr const char* kPathLines = "\r\nSET PATH=%PATH%;C:\\ZEL;\r\n";
 
-// Drive A: a copy of the disk (the Linux build's unless another is named), every file
-// write-protected; drive C: an empty folder.
+// Drive A: a copy of the disk, every file write-protected; drive C: an empty folder.
 class Drives {
  public:
+  // A copy of `disk`, the Linux build's unless another is named.
   explicit Drives(const fs::path& disk = ZEL_DISK) {
     fs::copy(disk, a(), fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(a()))
@@ -47,9 +49,11 @@ class Drives {
   fs::path c() const { return root_ / "c"; }
   fs::path root() const { return root_; }
 
-  // INSTALL.EXE started from the disk, as a user would, with `display` naming the display.
-  TerminalOptions installer(std::map<std::string, std::string> display) const {
+  // INSTALL.EXE started from the disk in a terminal of `rows` rows, as a user would, with
+  // `display` naming the display.
+  TerminalOptions installer(std::map<std::string, std::string> display, unsigned short rows = 25) const {
     TerminalOptions options;
+    options.child.rows = rows;
     options.child.program = a() / "INSTALL.EXE";
     options.child.working_directory = a();
     options.child.environment = std::move(display);
@@ -59,17 +63,26 @@ class Drives {
     return options;
   }
 
+  // INSTALL.EXE started from the disk with no terminal, as a desktop launcher does.
+  std::unique_ptr<installer_e2e::DetachedChild> detached_installer(
+      std::map<std::string, std::string> display) const {
+    display["ZEL_DRIVE_A"] = a();
+    display["ZEL_DRIVE_C"] = c();
+    return std::make_unique<installer_e2e::DetachedChild>(a() / "INSTALL.EXE", a(), display, root());
+  }
+
   // Waits until the chosen program is in place, then presses `key` until the final screen
-  // takes it: keys that come while the files are still being copied are discarded.
-  template <typename Press>
-  std::optional<ChildEnd> finish(TerminalSession& term, const fs::path& program, Press press) const {
+  // takes it: keys that come while the files are still being copied are discarded. `Child` is
+  // a TerminalSession or a DetachedChild.
+  template <typename Child, typename Press>
+  std::optional<ChildEnd> finish(Child& child, const fs::path& program, Press press) const {
     fs::path installed = c() / "ZEL" / "SOLKA.EXE";
-    if (!term.wait_until(
-            [&] { return fs::exists(installed) && fs::file_size(installed) == fs::file_size(program); }))
+    if (!child.wait_until(
+            [&] { return fs::exists(installed) && fs::file_size(installed) == fs::file_size(program); }, 30s))
       return std::nullopt;
     for (int attempt = 0; attempt < 30; ++attempt) {
       press();
-      if (std::optional<ChildEnd> end = term.wait_for_end(1s)) return end;
+      if (std::optional<ChildEnd> end = child.wait_for_end(1s)) return end;
     }
     return std::nullopt;
   }
@@ -88,33 +101,37 @@ class Drives {
   fs::path root_ = folder_.path();
 };
 
-TEST(InstallationDisk, InstallsAWorkingConfiguratorOfTheChosenLanguage) {
-  Drives drives;
-  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", "dummy"}}));
-  ASSERT_TRUE(term.wait_until([&] { return term.alternate_screen(); })) << term.dump();
-  term.type("3");
-  std::optional<ChildEnd> end =
-      drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { term.type(" "); });
-  ASSERT_TRUE(end) << term.dump();
-  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
-  EXPECT_FALSE(term.alternate_screen());
-  drives.expect_installed("SOLKA_PL.EXE");
+// The installer that reaches its screens has made no use of its terminal: no notice that the
+// terminal is too small, no alternate screen, nothing drawn.
+void expect_terminal_untouched(const TerminalSession& term) {
+  EXPECT_FALSE(term.alternate_screen()) << term.dump();
+  for (int row = 1; row <= term.rows(); ++row)
+    EXPECT_EQ(term.row_text(row), std::string(static_cast<std::size_t>(term.columns()), ' ')) << term.dump();
+}
 
-  // The installed program connects to the ECU and shows the Polish main menu.
-  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {});
-  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
-  TerminalOptions options;
-  options.child.program = drives.c() / "ZEL" / "SOLKA.EXE";
-  options.child.working_directory = drives.c() / "ZEL";
-  options.child.environment = {{"ZEL_COM1", ecu.pty_path()}, {"ZEL_COM2", ""}, {"ZEL_DRIVE_C", drives.c()}};
-  options.default_timeout = 20s;
-  TerminalSession solka(options);
-  ASSERT_TRUE(solka.wait_for_text("OBSLUGA PROGRAMU ZEL")) << solka.dump();
-  ASSERT_TRUE(solka.wait_for_text("Q - WYJSCIE")) << solka.dump();
-  solka.type("q");
-  std::optional<ChildEnd> solka_end = solka.wait_for_end();
-  ASSERT_TRUE(solka_end);
-  EXPECT_TRUE(solka_end->exited_with(0));
+TEST(InstallationDisk, FromAnEightyByTwentyFourTerminalTheScreensNeedNoTerminal) {
+  Drives drives;
+  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", "dummy"}}, 24));
+  // The path lines are written once the graphics screen is up, just before the language screen.
+  ASSERT_TRUE(term.wait_until([&] { return read_file(drives.c() / "AUTOEXEC.BAT") == kPathLines; }))
+      << term.dump();
+  term.pump();  // what the installer wrote before the file was seen
+  expect_terminal_untouched(term);
+  EXPECT_FALSE(term.child().poll_end()) << "the installer waits for its language";
+}
+
+TEST(InstallationDisk, WithoutADisplayOrATerminalTheNoticeGoesToStandardError) {
+  Drives drives;
+  auto installer =
+      drives.detached_installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  std::optional<ChildEnd> end = installer->wait_for_end(30s);
+  ASSERT_TRUE(end) << installer->standard_error();
+  EXPECT_TRUE(end->exited_with(1)) << *end;
+  EXPECT_EQ(installer->standard_error(),
+            "IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY\nPRESS ANY KEY TO CONTINUE\n");
+  EXPECT_EQ(installer->standard_output(), "");
+  EXPECT_FALSE(fs::exists(drives.c() / "AUTOEXEC.BAT"));
+  EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
 }
 
 TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
@@ -198,55 +215,112 @@ class VirtualX {
   std::string display_;
 };
 
-TEST(InstallationDisk, InstallsThroughARealWindowUnderXvfb) {
-  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  VirtualX x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
-  Drives drives;
-  // The X11 and D-Bus libraries that SDL loads for a window keep memory to the end, which a
-  // sanitizer build would report as our leak; the headless run keeps the leak check.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::string no_leak_check = std::string(sanitizer ? sanitizer : "").append(":detect_leaks=0");
-  // ThreadSanitizer: the software GL driver's own threads are not ours (see the suppressions);
-  // its reports go to a file, shown when the installer fails, rather than over the terminal's
-  // screen.
-  const fs::path tsan_log = drives.root() / "tsan";
-  const char* thread_sanitizer = std::getenv("TSAN_OPTIONS");
-  std::string tsan_to_file = std::string(thread_sanitizer ? thread_sanitizer : "")
-                                 .append(":suppressions=" ZEL_MESA_SUPPRESSIONS ":log_path=")
-                                 .append(tsan_log.string());
-  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""},
-                                         {"WAYLAND_DISPLAY", ""},
-                                         {"DISPLAY", x.display()},
-                                         {"ASAN_OPTIONS", no_leak_check},
-                                         {"TSAN_OPTIONS", tsan_to_file}}));
-  std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
+// An X server of its own with xdotool to find the installer's window and type into it.
+class Desktop {
+ public:
+  const std::string& display() const { return x_.display(); }
 
-  std::string window;
-  // A window opens in a few seconds; a sanitizer build on a loaded two-core machine, with the
-  // GL driver drawing in software, has taken more than half a minute.
-  ASSERT_TRUE(term.wait_until(
-      [&] {
-        // SDL names the window's class after the program.
-        std::optional<std::string> found =
-            output_of(xdotool + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
-        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
-        return !window.empty();
-      },
-      120s))
+  // The variables of a run on this desktop. The X11 and D-Bus libraries that SDL loads for a
+  // window keep memory to the end, which a sanitizer build would report as our leak; the
+  // headless run keeps the leak check. ThreadSanitizer: the software GL driver's own threads are
+  // not ours (see the suppressions); its reports go to a file, shown when the installer fails,
+  // rather than over the terminal's screen.
+  std::map<std::string, std::string> environment(const Drives& drives) const {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const char* thread_sanitizer = std::getenv("TSAN_OPTIONS");
+    return {{"SDL_VIDEODRIVER", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"DISPLAY", display()},
+            {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "").append(":detect_leaks=0")},
+            {"TSAN_OPTIONS", std::string(thread_sanitizer ? thread_sanitizer : "")
+                                 .append(":suppressions=" ZEL_MESA_SUPPRESSIONS ":log_path=")
+                                 .append((drives.root() / "tsan").string())}};
+  }
+
+  // One look for the installer's window; true once it has been found.
+  bool window_found() {
+    // SDL names the window's class after the program.
+    std::optional<std::string> found =
+        output_of(xdotool() + "search --onlyvisible --classname '^INSTALL\\.EXE$'");
+    if (found && !found->empty()) window_ = found->substr(0, found->find('\n'));
+    return !window_.empty();
+  }
+  std::optional<std::string> geometry() const {
+    return output_of(xdotool() + "getwindowgeometry " + window_);
+  }
+  bool type(const std::string& keys) const {
+    return output_of(xdotool() + "windowfocus --sync " + window_ + " key " + keys).has_value();
+  }
+
+ private:
+  std::string xdotool() const { return "DISPLAY=" + display() + " xdotool "; }
+  VirtualX x_;
+  std::string window_;
+};
+
+// A window opens in a few seconds; a sanitizer build on a loaded two-core machine, with the GL
+// driver drawing in software, has taken more than half a minute.
+constexpr auto kWindowTimeout = 120s;
+
+TEST(InstallationDisk, InstallsThroughARealWindowFromAnEightyByTwentyFourTerminal) {
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  Desktop desktop;
+  ASSERT_FALSE(desktop.display().empty()) << "Xvfb did not report its display";
+  Drives drives;
+  TerminalSession term(drives.installer(desktop.environment(drives), 24));
+  ASSERT_TRUE(term.wait_until([&] { return desktop.window_found(); }, kWindowTimeout))
       << "no window; terminal:\n"
       << term.dump();
-  std::optional<std::string> geometry = output_of(xdotool + "getwindowgeometry " + window);
+  std::optional<std::string> geometry = desktop.geometry();
   ASSERT_TRUE(geometry);
   EXPECT_NE(geometry->find("Geometry: 640x480"), std::string::npos) << *geometry;
+  expect_terminal_untouched(term);
 
-  ASSERT_TRUE(output_of(xdotool + "windowfocus --sync " + window + " key 4 Up 1"));
+  ASSERT_TRUE(desktop.type("4 Up 3"));
   std::optional<ChildEnd> end =
-      drives.finish(term, drives.a() / "file" / "SOLKA_IT.EXE", [&] { output_of(xdotool + "key Return"); });
+      drives.finish(term, drives.a() / "file" / "SOLKA_PL.EXE", [&] { desktop.type("Return"); });
   ASSERT_TRUE(end) << term.dump();
   EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n"
                                    << term.dump() << sanitizer_reports(drives.root(), "tsan");
-  drives.expect_installed("SOLKA_IT.EXE");
+  drives.expect_installed("SOLKA_PL.EXE");
+  expect_terminal_untouched(term);
+
+  // The installed program connects to the ECU and shows the Polish main menu.
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {});
+  ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
+  TerminalOptions options;
+  options.child.program = drives.c() / "ZEL" / "SOLKA.EXE";
+  options.child.working_directory = drives.c() / "ZEL";
+  options.child.environment = {{"ZEL_COM1", ecu.pty_path()}, {"ZEL_COM2", ""}, {"ZEL_DRIVE_C", drives.c()}};
+  options.default_timeout = 20s;
+  TerminalSession solka(options);
+  ASSERT_TRUE(solka.wait_for_text("OBSLUGA PROGRAMU ZEL")) << solka.dump();
+  ASSERT_TRUE(solka.wait_for_text("Q - WYJSCIE")) << solka.dump();
+  solka.type("q");
+  std::optional<ChildEnd> solka_end = solka.wait_for_end();
+  ASSERT_TRUE(solka_end);
+  EXPECT_TRUE(solka_end->exited_with(0));
+}
+
+TEST(InstallationDisk, InstallsThroughARealWindowWithNoTerminal) {
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  Desktop desktop;
+  ASSERT_FALSE(desktop.display().empty()) << "Xvfb did not report its display";
+  Drives drives;
+  auto installer = drives.detached_installer(desktop.environment(drives));
+  ASSERT_TRUE(installer->wait_until([&] { return desktop.window_found(); }, kWindowTimeout))
+      << "no window; stderr:\n"
+      << installer->standard_error();
+  ASSERT_TRUE(desktop.type("2"));
+  std::optional<ChildEnd> end =
+      drives.finish(*installer, drives.a() / "file" / "SOLKA_IN.EXE", [&] { desktop.type("Return"); });
+  ASSERT_TRUE(end) << installer->standard_error();
+  EXPECT_TRUE(end->exited_with(0)) << *end << "\n"
+                                   << installer->standard_error() << sanitizer_reports(drives.root(), "tsan");
+  drives.expect_installed("SOLKA_IN.EXE");
+  // Nothing meant for a terminal went anywhere.
+  EXPECT_EQ(installer->standard_output(), "");
+  EXPECT_EQ(installer->standard_error().find('\x1b'), std::string::npos) << installer->standard_error();
 }
 
 // The Windows build's disk under Wine: INSTALL.EXE's text console in the terminal, its GDI

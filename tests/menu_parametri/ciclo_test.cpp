@@ -26,6 +26,7 @@ class MenuDiProva : public ::testing::Test {
     rig.ecu().clear_log();
     chiamate.clear();
     esito = Esito::Ridisegna;
+    ferma_su = -1;
   }
 
   std::string Testo(int x, int y) const {
@@ -49,6 +50,7 @@ class MenuDiProva : public ::testing::Test {
   };
   static inline std::vector<Chiamata> chiamate;
   static inline Esito esito = Esito::Ridisegna;
+  static inline int ferma_su = -1;  // the row on which the wait ends the menu
   static Esito Azione(std::uint8_t riga) {
     chiamate.push_back({'a', riga});
     // Something for the next redraw to wipe out.
@@ -56,9 +58,9 @@ class MenuDiProva : public ::testing::Test {
     cprintf("%s", "SEGNO");
     return esito;
   }
-  static Esito Attesa(std::uint8_t riga) {
+  static std::int16_t Attesa(std::uint8_t riga) {
     chiamate.push_back({'w', riga});
-    return Esito::Ridisegna;
+    return riga == ferma_su ? 1 : 0;
   }
 
   std::int16_t Ciclo() {
@@ -74,7 +76,9 @@ class MenuDiProva : public ::testing::Test {
 TEST_F(MenuDiProva, EnterRunsTheRowsActionAndTheRowStaysCurrent) {
   harness::Tastiera(rig).giu(2).invio().invio().su().invio().esc();
   EXPECT_EQ(Ciclo(), 0);
-  const std::vector<Chiamata> attese = {{'w', 0}, {'a', 2}, {'w', 2}, {'a', 2}, {'w', 2}, {'a', 1}, {'w', 1}};
+  // The wait runs before every key, the arrows' too.
+  const std::vector<Chiamata> attese = {{'w', 0}, {'w', 1}, {'w', 2}, {'a', 2}, {'w', 2},
+                                        {'a', 2}, {'w', 2}, {'w', 1}, {'a', 1}, {'w', 1}};
   EXPECT_EQ(chiamate, attese);
   // Drawn again after the last action.
   EXPECT_NE(rig.row(2).find(testi->software.titolo_crociera.s), std::string::npos);
@@ -99,13 +103,21 @@ TEST_F(MenuDiProva, AnActionThatEndsTheMenuEndsItAtOnce) {
   EXPECT_TRUE(rig.keys().empty());
 }
 
+TEST_F(MenuDiProva, AWaitThatGivesUpEndsTheMenuAlsoAfterTheMarkerMoved) {
+  ferma_su = 2;
+  harness::Tastiera(rig).giu(2);
+  EXPECT_EQ(Ciclo(), 1);
+  EXPECT_EQ(chiamate, (std::vector<Chiamata>{{'w', 0}, {'w', 1}, {'w', 2}}));
+  EXPECT_TRUE(rig.keys().empty());
+}
+
 TEST_F(MenuDiProva, TheSpaceBarOpensTheLiveViewAndComesBackOnTheSameRow) {
   harness::Tastiera(rig).giu(3).spazio().tasto('x').esc();
   EXPECT_EQ(Ciclo(), 0);
   const auto& richieste = rig.ecu().requests();
   EXPECT_TRUE(std::any_of(richieste.begin(), richieste.end(), [](const auto& r) { return r.opcode == 11; }))
       << "the live view ran";
-  EXPECT_EQ(chiamate, (std::vector<Chiamata>{{'w', 0}, {'w', 3}}));
+  EXPECT_EQ(chiamate, (std::vector<Chiamata>{{'w', 0}, {'w', 1}, {'w', 2}, {'w', 3}, {'w', 3}}));
   EXPECT_NE(rig.row(2).find(testi->software.titolo_crociera.s), std::string::npos);
   EXPECT_EQ(Marcatori(), std::vector<int>{3});
 }

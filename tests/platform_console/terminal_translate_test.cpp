@@ -66,6 +66,15 @@ TEST(TerminalKeys, TranslateToDosCodes) {
   }
 }
 
+TEST(CodePage437, EveryHighByteComesBackFromItsCharacterAndOtherCharactersHaveNone) {
+  for (int byte = 128; byte <= 255; ++byte) {
+    char32_t character = platform::cp437_to_unicode(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(platform::unicode_to_cp437(character), byte) << byte;
+  }
+  for (char32_t character : {U'\u20AC', U'\u0142', U'A', U' ', U'\u00C0'})
+    EXPECT_EQ(platform::unicode_to_cp437(character), std::nullopt) << static_cast<unsigned>(character);
+}
+
 struct ColourCase {
   int attribute;
   int colours_available;

@@ -70,8 +70,6 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
     SCOPED_TRACE(::strsignal(signal_number));
     const fs::path log = make_file("log", "");
     const fs::path scratch = make_file(".scratch", "half");
-    const fs::path claimed = make_file("CLAIMED.ZEL", "");
-    const fs::path filled = make_file("FILLED.ZEL", "whole");
     const fs::path kept = make_file(".kept", "kept");
     Pty pty;
     ASSERT_GE(pty.slave_fd, 0);
@@ -91,8 +89,6 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
           ::ioctl(device, TIOCEXCL);
           fatal::write_on_signal(out, "first ");
           fatal::remove_on_signal(scratch.native());
-          fatal::remove_empty_on_signal(claimed.native());
-          fatal::remove_empty_on_signal(filled.native());
           fatal::release(fatal::remove_on_signal(kept.native()));
           fatal::write_on_signal(out, "second ");
           ::raise(signal_number);
@@ -101,15 +97,12 @@ TEST_F(FatalSignals, EachSignalUndoesTheSlotsInUseLatestFirstAndKillsWithTheSame
         ::testing::KilledBySignal(signal_number), "");
     EXPECT_EQ(read(log), "second first ");
     EXPECT_FALSE(fs::exists(scratch));
-    EXPECT_FALSE(fs::exists(claimed)) << "a claimed name still empty goes";
-    EXPECT_EQ(read(filled), "whole") << "a claimed name with its content stays";
     EXPECT_EQ(read(kept), "kept") << "a released slot is not undone";
     const termios after = pty.settings();
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_FALSE(pty.exclusive());
-    fs::remove(filled);
     fs::remove(kept);
   }
 }

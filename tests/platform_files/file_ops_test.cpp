@@ -125,6 +125,30 @@ TEST_F(DriveTest, DeleteRemovesOnlyWritableFiles) {
   EXPECT_TRUE(fs::is_directory(work() / "dir"));
 }
 
+TEST_F(DriveTest, TruncateCutsAFileBackAndRefusesWhatCannotBeWritten) {
+  struct Case {
+    const char* what;
+    std::uint32_t size;
+    Error result;
+    const char* left;
+  } cases[] = {
+      {"cut back", 5, Error::ok, "PROMP"},
+      {"to nothing", 0, Error::ok, ""},
+      {"already that short: unchanged", 40, Error::ok, "PROMPT $P$G\r\n"},
+  };
+  for (const Case& t : cases) {
+    write_host(c() / "autoexec.bat", "PROMPT $P$G\r\n");
+    EXPECT_EQ(dos::truncate_file("C:\\AUTOEXEC.BAT", t.size), t.result) << t.what;
+    EXPECT_EQ(read_host(c() / "autoexec.bat"), t.left) << t.what;
+  }
+  EXPECT_EQ(dos::truncate_file("C:\\NONE.BAT", 0), Error::not_found);
+  fs::create_directory(c() / "DIR");
+  EXPECT_EQ(dos::truncate_file("C:\\DIR", 0), Error::access_denied);
+  fs::permissions(c() / "autoexec.bat", fs::perms::owner_read);
+  EXPECT_EQ(dos::truncate_file("C:\\AUTOEXEC.BAT", 0), Error::access_denied);
+  EXPECT_EQ(read_host(c() / "autoexec.bat"), "PROMPT $P$G\r\n");
+}
+
 TEST_F(DriveTest, MakeDirectoryReportsANameInUseAsAccessDenied) {
   EXPECT_EQ(dos::make_directory("C:\\ZEL"), Error::ok);
   EXPECT_TRUE(fs::is_directory(c() / "ZEL"));
@@ -158,4 +182,31 @@ TEST_F(DriveTest, NewProgramFilesCanBeRunOnTheHost) {
     EXPECT_EQ((fs::status(host).permissions() & fs::perms::owner_exec) != fs::perms::none, t.runnable)
         << t.name;
   }
+}
+
+TEST_F(DriveTest, AProgramWrittenAnewOverAFileWithoutTheRunPermissionGetsIt) {
+  struct Case {
+    const char* mode;
+    fs::perms before;
+    fs::perms after;
+  } cases[] = {
+      {"w+b", fs::perms::owner_read | fs::perms::owner_write,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec},
+      {"wb", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_read |
+           fs::perms::group_exec},
+      // Appending or updating keeps what the program file was: it is not written anew.
+      {"ab", fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read | fs::perms::owner_write},
+      {"r+b", fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const Case& t : cases) {
+    write_host(c() / "SOLKA.EXE", "old");
+    fs::permissions(c() / "SOLKA.EXE", t.before);
+    ASSERT_TRUE(write_dos("C:\\solka.exe", t.mode, "new")) << t.mode;
+    EXPECT_EQ(fs::status(c() / "SOLKA.EXE").permissions(), t.after) << t.mode;
+  }
+  write_host(c() / "LEGGIMI.TXT", "old");
+  fs::permissions(c() / "LEGGIMI.TXT", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(write_dos("C:\\LEGGIMI.TXT", "wb", "new"));
+  EXPECT_EQ(fs::status(c() / "LEGGIMI.TXT").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -102,19 +102,38 @@ TEST_F(FindTest, EntriesCarryAttributesSizeAndDosDate) {
   EXPECT_EQ(found.size, 0u);
 }
 
-TEST_F(FindTest, HostNamesDifferingOnlyInCaseAreOneDosFile) {
+TEST_F(FindTest, HostNamesDifferingOnlyInCaseAreOneDosFileTheFirstInByteOrder) {
   write_host(work() / "twin.zel", "lower");
   write_host(work() / "TWIN.ZEL", "upper!");
   dos::FindData found;
   ASSERT_EQ(dos::find_first("TWIN.*", 0, found), Error::ok);
   EXPECT_EQ(found.size, 6u);
   EXPECT_EQ(dos::find_next(found), Error::no_more_files);
-  // Opening the listed name reaches the file the listing described.
-  fs::path host;
-  ASSERT_EQ(dos::host_path("twin.zel", host), Error::ok);
-  EXPECT_EQ(host.filename(), "twin.zel");  // the spelling as typed, when it exists
-  ASSERT_EQ(dos::host_path("Twin.Zel", host), Error::ok);
-  EXPECT_EQ(host.filename(), "TWIN.ZEL");
+  // Every service reaches the file the listing described, whatever the spelling typed.
+  for (const char* spelling : {"twin.zel", "TWIN.ZEL", "Twin.Zel"}) {
+    SCOPED_TRACE(spelling);
+    fs::path host;
+    ASSERT_EQ(dos::host_path(spelling, host), Error::ok);
+    EXPECT_EQ(host.filename(), "TWIN.ZEL");
+    std::FILE* file = dos::open_file(spelling, "rb");
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 6u);
+    std::fclose(file);
+    EXPECT_STREQ(text, "upper!");
+    EXPECT_EQ(dos::check_new_file(spelling), Error::file_exists);
+    EXPECT_EQ(dos::create_new_file(spelling), Error::file_exists);
+  }
+  const std::uint8_t bytes[] = {'n', 'e', 'w'};
+  ASSERT_EQ(dos::replace_file("twin.zel", bytes), Error::ok);
+  EXPECT_EQ(read_host(work() / "TWIN.ZEL"), "new");
+  EXPECT_EQ(read_host(work() / "twin.zel"), "lower");
+  // Once that file is deleted the other spelling is the file.
+  ASSERT_EQ(dos::delete_file("twin.zel"), Error::ok);
+  EXPECT_FALSE(fs::exists(work() / "TWIN.ZEL"));
+  ASSERT_EQ(dos::find_first("TWIN.*", 0, found), Error::ok);
+  EXPECT_EQ(found.size, 5u);
+  EXPECT_TRUE(dos::file_exists("TWIN.ZEL"));
 }
 
 TEST_F(FindTest, TheRootOfADriveListsNoDotEntries) {
@@ -122,4 +141,25 @@ TEST_F(FindTest, TheRootOfADriveListsNoDotEntries) {
   EXPECT_EQ(find_all("*.*", kEverything), (Names{".", "..", "DEEPER", "IN.ZEL"}));
   EXPECT_EQ(find_all("\\*.*", kEverything).front(), "A.ZEL");
   EXPECT_EQ(find_all("DEEPER\\*.*", kEverything), (Names{".", ".."}));
+}
+
+// One rule for names that differ only in case, for the programs' own comparisons too.
+TEST(SameName, IgnoresTheCaseOfLettersAndNothingElse) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"CARICA.ZEL", "carica.zel", true},
+      {".zel", ".ZEL", true},
+      {"_it.exe", "_IT.EXE", true},
+      {"..", "..", true},
+      {"CARICA.ZEL", "CARICA.ZE", false},
+      {".zel", ".zel ", false},
+      {"_it.exe", "_in.exe", false},
+      {"", "", true},
+      {"A", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::same_name(c.a, c.b), c.same) << c.a << " / " << c.b;
 }

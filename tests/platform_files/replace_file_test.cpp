@@ -1,5 +1,6 @@
-// Replacing a file's whole content: the old file stays as it was until the new content is
-// complete on the disk, whatever fails on the way.
+// Replacing a file's whole content, and making a new file whole: the old file (or the free
+// name) stays as it was until the new content is complete on the disk, whatever fails on the
+// way.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -98,7 +99,41 @@ TEST_F(DriveTest, AWriteThatFailsHalfWayLeavesTheOldFileByteForByte) {
     FileSizeLimit full_disk(30);
     EXPECT_EQ(dos::replace_file("conf.zel", as_bytes(new_content)), Error::other);
     EXPECT_EQ(dos::replace_file("fresh.zel", as_bytes(new_content)), Error::other);
+    EXPECT_EQ(dos::create_file("fresh.zel", as_bytes(new_content)), Error::other);
   }
   EXPECT_EQ(read_host(work() / "conf.zel"), old_content);
   EXPECT_EQ(host_names(work()), (std::set<std::string>{"conf.zel"}));
+}
+
+TEST_F(DriveTest, CreateMakesTheWholeFileUnderTheNameAsTypedAndNothingElse) {
+  const std::string content = std::string("\x00\x0a\x0d\x1a\xff", 5) + "\n\n";
+  ASSERT_EQ(dos::create_file("Prova.zel", as_bytes(content)), Error::ok);
+  EXPECT_EQ(read_host(work() / "Prova.zel"), content);
+  ASSERT_EQ(dos::create_file("C:\\TOOL.EXE", as_bytes("x")), Error::ok);
+  EXPECT_NE(fs::status(c() / "TOOL.EXE").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(host_names(work()), std::set<std::string>{"Prova.zel"});
+  EXPECT_EQ(host_names(c()), std::set<std::string>{"TOOL.EXE"});
+}
+
+TEST_F(DriveTest, CreateAndItsCheckRefuseANameTakenOrUnreachableAndChangeNothing) {
+  write_host(work() / "TAKEN.ZEL", "keep");
+  fs::create_directory(work() / "dir");
+  struct Case {
+    const char* path;
+    Error expected;
+  };
+  const Case cases[] = {
+      {"taken.zel", Error::file_exists}, {"Taken.Zel", Error::file_exists},   {"dir", Error::access_denied},
+      {"\\", Error::access_denied},      {"none\\x.zel", Error::not_found},   {"..\\x.zel", Error::not_found},
+      {"b:x.zel", Error::invalid_drive}, {"long name.zel", Error::not_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(dos::check_new_file(c.path), c.expected);
+    EXPECT_EQ(dos::create_file(c.path, as_bytes("new")), c.expected);
+  }
+  EXPECT_EQ(dos::check_new_file("free.zel"), Error::ok);
+  EXPECT_EQ(read_host(work() / "TAKEN.ZEL"), "keep");
+  EXPECT_EQ(host_names(work()), (std::set<std::string>{"TAKEN.ZEL", "dir"}));
+  EXPECT_TRUE(fs::is_empty(work() / "dir"));
 }

@@ -14,10 +14,11 @@ using namespace platform::graphics;
 
 namespace {
 
-SDL_Event key_down(SDL_Keycode key) {
+SDL_Event key_down(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.keysym.sym = key;
+  event.key.keysym.mod = modifiers;
   return event;
 }
 
@@ -28,29 +29,65 @@ SDL_Event text_input(const char* text) {
   return event;
 }
 
+// Each case is what the window reports for one or more key presses, in order.
 TEST(SdlKeys, KeysArriveAsTheDosKeyboardDeliversThem) {
   struct Case {
     const char* what;
-    SDL_Event event;
+    std::vector<SDL_Event> events;
     std::vector<Key> keys;
   } cases[] = {
-      {"text", text_input("aZ3 '"), {{'a', false}, {'Z', false}, {'3', false}, {' ', false}, {'\'', false}}},
-      {"text outside ASCII", text_input("\xC3\xA8"), {}},
-      {"enter", key_down(SDLK_RETURN), {{13, false}}},
-      {"keypad enter", key_down(SDLK_KP_ENTER), {{13, false}}},
-      {"escape", key_down(SDLK_ESCAPE), {{27, false}}},
-      {"backspace", key_down(SDLK_BACKSPACE), {{8, false}}},
-      {"up", key_down(SDLK_UP), {{72, true}}},
-      {"down", key_down(SDLK_DOWN), {{80, true}}},
-      {"left", key_down(SDLK_LEFT), {{75, true}}},
-      {"right", key_down(SDLK_RIGHT), {{77, true}}},
-      {"delete", key_down(SDLK_DELETE), {{83, true}}},
-      {"F1", key_down(SDLK_F1), {{59, true}}},
-      {"F10", key_down(SDLK_F10), {{68, true}}},
-      {"F12", key_down(SDLK_F12), {{134, true}}},
-      {"a letter's key press: its text comes as text input", key_down(SDLK_a), {}},
+      {"text",
+       {text_input("aZ3 '")},
+       {{'a', false}, {'Z', false}, {'3', false}, {' ', false}, {'\'', false}}},
+      {"text outside ASCII: code page 437",
+       {text_input("\xC3\xA8\xC3\xB1\xC3\x87\xC2\xA3")},
+       {{138, false}, {164, false}, {128, false}, {156, false}}},
+      {"a character code page 437 has not: nothing",
+       {text_input("a\xE2\x82\xAC\xC5\x82z")},
+       {{'a', false}, {'z', false}}},
+      {"enter", {key_down(SDLK_RETURN)}, {{13, false}}},
+      {"keypad enter", {key_down(SDLK_KP_ENTER)}, {{13, false}}},
+      {"escape", {key_down(SDLK_ESCAPE)}, {{27, false}}},
+      {"backspace", {key_down(SDLK_BACKSPACE)}, {{8, false}}},
+      {"up", {key_down(SDLK_UP)}, {{72, true}}},
+      {"down", {key_down(SDLK_DOWN)}, {{80, true}}},
+      {"left", {key_down(SDLK_LEFT)}, {{75, true}}},
+      {"right", {key_down(SDLK_RIGHT)}, {{77, true}}},
+      {"delete", {key_down(SDLK_DELETE)}, {{83, true}}},
+      {"F1", {key_down(SDLK_F1)}, {{59, true}}},
+      {"F10", {key_down(SDLK_F10)}, {{68, true}}},
+      {"F12", {key_down(SDLK_F12)}, {{134, true}}},
+      {"a letter's key press: its text comes as text input",
+       {key_down(SDLK_a), text_input("a")},
+       {{'a', false}}},
+      {"Ctrl+A", {key_down(SDLK_LCTRL, KMOD_LCTRL), key_down(SDLK_a, KMOD_LCTRL)}, {{1, false}}},
+      {"Ctrl+Z with the right Ctrl", {key_down(SDLK_z, KMOD_RCTRL)}, {{26, false}}},
+      {"Ctrl+J: as the terminal's line feed, ENTER", {key_down(SDLK_j, KMOD_LCTRL)}, {{13, false}}},
+      {"Ctrl+[", {key_down(SDLK_LEFTBRACKET, KMOD_LCTRL)}, {{27, false}}},
+      {"Ctrl+]", {key_down(SDLK_RIGHTBRACKET, KMOD_LCTRL)}, {{29, false}}},
+      {"Alt+X and its text: the extended key alone",
+       {key_down(SDLK_LALT, KMOD_LALT), key_down(SDLK_x, KMOD_LALT), text_input("x")},
+       {{45, true}}},
+      {"Alt+Q, Alt+A, Alt+M",
+       {key_down(SDLK_q, KMOD_LALT), key_down(SDLK_a, KMOD_LALT), key_down(SDLK_m, KMOD_LALT)},
+       {{16, true}, {30, true}, {50, true}}},
+      {"Alt+1, Alt+9, Alt+0, Alt+-, Alt+=",
+       {key_down(SDLK_1, KMOD_LALT), key_down(SDLK_9, KMOD_LALT), key_down(SDLK_0, KMOD_LALT),
+        key_down(SDLK_MINUS, KMOD_LALT), key_down(SDLK_EQUALS, KMOD_LALT)},
+       {{120, true}, {128, true}, {129, true}, {130, true}, {131, true}}},
+      {"Alt+X without text input, then a letter: the letter's text counts",
+       {key_down(SDLK_x, KMOD_LALT), key_down(SDLK_y), text_input("y")},
+       {{45, true}, {'y', false}}},
+      {"AltGr makes characters", {key_down(SDLK_e, KMOD_RALT), text_input("\xC3\xA9")}, {{130, false}}},
+      {"Alt with an arrow stays the arrow", {key_down(SDLK_UP, KMOD_LALT)}, {{72, true}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(dos_keys(c.event), c.keys) << c.what;
+  for (const Case& c : cases) {
+    SdlKeyTranslator translator;
+    std::vector<Key> keys;
+    for (const SDL_Event& event : c.events)
+      for (Key key : translator.dos_keys(event)) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
 }
 
 class SdlDisplayTest : public ::testing::Test {

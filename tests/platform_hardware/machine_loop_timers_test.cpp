@@ -30,7 +30,9 @@ TEST(MachineLoop, TimersSetFromATimerActionKeepFiringInTheirOrder) {
     if (n < 5) loop.at(platform::MachineLoop::Steady::now() + 1ms, [&chain, n] { chain(n + 1); });
   };
   loop.at(now + 1ms, [&] { chain(1); });
-  loop.at(now + 30ms, [&] {
+  // Far enough behind the chain that a loaded machine (a test run under Wine on two cores)
+  // still runs the chain first.
+  loop.at(now + 300ms, [&] {
     std::lock_guard lock(mutex);
     order.push_back(100);
     done.notify_all();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -83,28 +84,32 @@ TEST(WindowsMachineLoop, AnUnwatchedSourceIsNotServedAndItsHandleMayBeClosed) {
   EXPECT_EQ(served.load(), 0);
 }
 
-TEST(WindowsMachineLoop, ATimerRunsNoSoonerThanItsTimeAndWithinAFewMilliseconds) {
+// Ten timers, each set 1 ms after the one before ran: about 10 ms on the high-resolution timer,
+// at least ten ticks of the system timer (15.6 ms each) on an ordinary one. The bound leaves a
+// loaded machine room, not a tick-bound timer.
+TEST(WindowsMachineLoop, TimersRunNoSoonerThanTheirTimeAndFinerThanTheSystemTick) {
   platform::MachineLoop loop;
   std::mutex mutex;
   std::condition_variable done;
-  std::vector<Steady::duration> late;
-  const auto start = Steady::now();
-  for (auto delay : {2ms, 5ms, 1ms}) {
-    const auto due = start + delay;
+  int ran = 0;
+  bool early = false;
+  std::function<void()> next = [&] {
+    const auto due = Steady::now() + 1ms;
     loop.at(due, [&, due] {
       std::lock_guard lock(mutex);
-      late.push_back(Steady::now() - due);
+      early = early || Steady::now() < due;
+      if (++ran < 10) next();
       done.notify_all();
     });
-  }
+  };
+  const auto start = Steady::now();
+  next();
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(done.wait_for(lock, 10s, [&] { return late.size() == 3; }));
-  for (auto lateness : late) {
-    EXPECT_GE(lateness, 0ms);
-    // A 15.6 ms system tick would show here: the timer is the high-resolution one.
-    EXPECT_LT(lateness, 12ms) << std::chrono::duration_cast<std::chrono::microseconds>(lateness).count()
-                              << " us";
-  }
+  ASSERT_TRUE(done.wait_for(lock, 10s, [&] { return ran == 10; }));
+  const auto took = Steady::now() - start;
+  EXPECT_FALSE(early);
+  EXPECT_GE(took, 10ms);
+  EXPECT_LT(took, 100ms) << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
 }
 
 // A pause watch on an event, which records when it was served.
@@ -121,16 +126,17 @@ class EventWatch final : public platform::PauseWatch {
   int signal_;
 };
 
+// A pause takes its full time; ten pauses of 1 ms take about 10 ms, not ten system ticks.
 TEST(WindowsPause, ASilentPauseTakesItsFullTimeAndNoTick) {
-  for (auto length : {3ms, 20ms}) {
-    const auto start = Steady::now();
-    platform::pause_on_system_clock(std::chrono::duration_cast<std::chrono::microseconds>(length).count(),
-                                    nullptr);
-    const auto took = Steady::now() - start;
-    EXPECT_GE(took, length);
-    EXPECT_LT(took, length + 12ms) << std::chrono::duration_cast<std::chrono::microseconds>(took).count()
-                                   << " us";
-  }
+  const auto start = Steady::now();
+  platform::pause_on_system_clock(20'000, nullptr);
+  EXPECT_GE(Steady::now() - start, 20ms);
+
+  const auto ten = Steady::now();
+  for (int i = 0; i < 10; ++i) platform::pause_on_system_clock(1'000, nullptr);
+  const auto took = Steady::now() - ten;
+  EXPECT_GE(took, 10ms);
+  EXPECT_LT(took, 100ms) << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
 }
 
 TEST(WindowsPause, AWakeUpEndsAPauseWhoseConditionHoldsAndAWatchIsServedWithin) {

@@ -346,3 +346,49 @@ TEST(PcMachineScopeDeathTest, WithoutAMachineTheHardwareCallsStopTheProgramWithA
 }
 
 }  // namespace
+
+// What the wire brought back to what the port sent, for the report at a failed end.
+TEST(LineWitness, TellsNothingEchoAndNoiseApart) {
+  using Verdict = platform::LineWitness::Verdict;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char, std::uint8_t>> events;  // 's' sent, 'r' received
+    Verdict verdict;
+    std::uint64_t foreign;
+  };
+  const Case cases[] = {
+      {"nothing sent", {{'r', 7}}, Verdict::not_asked, 1},
+      {"no reply", {{'s', 10}, {'s', 10}}, Verdict::nothing, 0},
+      {"each byte back in order",
+       {{'s', 10}, {'r', 10}, {'s', 10}, {'s', 1}, {'r', 10}, {'r', 1}},
+       Verdict::echo,
+       0},
+      {"fewer back than sent", {{'s', 10}, {'s', 10}, {'r', 10}}, Verdict::echo, 0},
+      {"other bytes", {{'s', 10}, {'s', 10}, {'r', 130}, {'r', 7}}, Verdict::noise, 2},
+      {"an echo and then more", {{'s', 10}, {'r', 10}, {'r', 10}}, Verdict::noise, 1},
+      {"out of order", {{'s', 1}, {'s', 2}, {'r', 2}, {'r', 1}}, Verdict::noise, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::LineWitness witness;
+    for (auto [kind, byte] : c.events) kind == 's' ? witness.sent(byte) : witness.received(byte);
+    EXPECT_EQ(witness.verdict(), c.verdict);
+    EXPECT_EQ(witness.foreign_bytes(), c.foreign);
+  }
+}
+
+TEST_F(UartTest, TheChipWitnessesWhatItSentAndWhatCameBack) {
+  program(kCom1, 24, 0x03);
+  EXPECT_EQ(uart().witness().verdict(), platform::LineWitness::Verdict::not_asked);
+  outportb(kCom1 + THR, 10);
+  clock.advance_by(10 * ct());
+  ASSERT_EQ(peer.received.size(), 1u);
+  EXPECT_EQ(uart().witness().verdict(), platform::LineWitness::Verdict::nothing);
+  peer.send(10);  // the far end sends the byte back
+  clock.advance_by(10 * ct());
+  EXPECT_EQ(uart().witness().verdict(), platform::LineWitness::Verdict::echo);
+  peer.send(99);
+  clock.advance_by(10 * ct());
+  EXPECT_EQ(uart().witness().verdict(), platform::LineWitness::Verdict::noise);
+  EXPECT_EQ(uart().witness().foreign_bytes(), 1u);
+}

@@ -2,6 +2,7 @@
 // opened reported once at start, the last rows written and a failed write reported at exit.
 // Each case runs in a process of its own, as the set-up happens once per program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/data_log.h"
+#include "platform/fatal_signals.h"
 #include "platform/program.h"
 #include "scratch/environment.h"
 
@@ -87,6 +89,33 @@ TEST_F(StartDataLog, AWriteThatFailedIsReportedWhenTheProgramEnds) {
   EXPECT_EXIT(
       run_with("/dev/full", true), ::testing::ExitedWithCode(0),
       "^program output\nZEL_LOG: writing /dev/full failed: No space left on device; the log ends there\n$");
+}
+
+TEST_F(StartDataLog, AWriteBeyondTheFileSizeLimitIsReportedAsAFullDiskIsAndTheProgramGoesOn) {
+  const std::string path = ::testing::TempDir() + "zel-log-size-limit.csv";
+  std::filesystem::remove(path);
+  // Above what the process says on stderr (a file too, in a death test), below the log's rows.
+  constexpr rlim_t kLimit = 4096;
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kLimit;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        platform::fatal_signals::install();  // as every program starts
+        ::setenv("ZEL_LOG", path.c_str(), 1);
+        platform::start_data_log();
+        platform::DataLog* log = platform::active_data_log();
+        log->start_session(columns);
+        const std::vector<std::string> fields{"900"};
+        for (int frame = 0; frame < 1000; ++frame) log->row(fields);  // pending: the exit writes them
+        std::fprintf(stderr, "program output\n");
+        platform::end_program(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "^program output\nZEL_LOG: writing " + path + " failed: File too large; the log ends there\n$");
+  EXPECT_EQ(std::filesystem::file_size(path), kLimit);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "harness/foreign_code.h"
 #include "harness/rig.h"
 #include "platform/console.h"
+#include "platform/port_report.h"
 
 namespace {
 
@@ -30,14 +31,17 @@ std::optional<int> start(Rig& rig) {
 struct Identification {
   std::string name;
   std::uint8_t first, second;
+  std::string told = "";  // the line about COM1 at the end
 };
 
 class Accepted : public ::testing::TestWithParam<Identification> {};
 
 TEST_P(Accepted, TheEcuIsIdentifiedAndCustomerCodeTakesItsCode) {
   Rig rig(scripted_com1());
+  platform::port_report::forget();
   rig.peer(0).identify_as(GetParam().first, GetParam().second);
   EXPECT_EQ(start(rig), std::nullopt);
+  EXPECT_TRUE(platform::port_report::is_connected()) << "no port is reported at a later failure";
   EXPECT_EQ(cliente, GetParam().first);
   EXPECT_TRUE(rig.peer(0).requests_with(9).empty());
   EXPECT_EQ(rig.peer(0).requests_with(1).size(), 1u);
@@ -54,9 +58,14 @@ class Refused : public ::testing::TestWithParam<Identification> {};
 
 TEST_P(Refused, ShowsTheConnectionErrorDisconnectsAndEndsWithStatusOne) {
   Rig rig(scripted_com1());
+  platform::port_report::forget();
   rig.peer(0).identify_as(GetParam().first, GetParam().second);
   rig.keys().at(5'000 * kMs, ' ');
   EXPECT_EQ(start(rig), 1);
+  EXPECT_FALSE(platform::port_report::is_connected());
+  // An ECU that gave another code twice is told at the end, with both codes; two bytes that
+  // differ are no code at all, and the port's bytes tell for themselves.
+  EXPECT_EQ(platform::port_report::found_line(0), GetParam().told);
   EXPECT_EQ(rig.text_at(12, 12, 23), "ERRORE DI CONNESSIONE !");
   EXPECT_EQ(rig.text_at(12, 14, 31), "Premere un tasto per continuare");
   EXPECT_TRUE(rig.keys().empty());
@@ -69,11 +78,13 @@ TEST_P(Refused, ShowsTheConnectionErrorDisconnectsAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Refused,
-    ::testing::Values(Identification{"two_different_bytes", CodiceCliente(), CodiceUniversale()},
-                      Identification{"own_then_other", CodiceCliente(),
-                                     static_cast<std::uint8_t>(CodiceCliente() + 1)},
-                      Identification{"another_code_twice", harness::foreign_customer_code(),
-                                     harness::foreign_customer_code()}),
+    ::testing::Values(
+        Identification{"two_different_bytes", CodiceCliente(), CodiceUniversale()},
+        Identification{"own_then_other", CodiceCliente(), static_cast<std::uint8_t>(CodiceCliente() + 1)},
+        Identification{
+            "another_code_twice", harness::foreign_customer_code(), harness::foreign_customer_code(),
+            "COM1: una centralina con il codice cliente " + std::to_string(harness::foreign_customer_code()) +
+                ", non quello di questo programma (" + std::to_string(CodiceCliente()) + ")"}),
     [](const auto& test) { return test.param.name; });
 
 TEST(Handshake, ASilentEcuEndsTheProgramAfterTwentyOneWaitsWithoutDisconnecting) {

@@ -1,5 +1,7 @@
 // The ignition-type change: both engine-speed bytes rescaled and written in one group, and
 // the groups of the menu closed on every way out.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,65 @@ TEST_F(Accensione, AFailureInsideAGroupStillClosesIt) {
     const std::vector<Frame> dopo = DopoLettura();
     ASSERT_GE(dopo.size(), 2u);
     EXPECT_EQ(dopo[dopo.size() - 2], muto);
+    EXPECT_EQ(dopo.back(), chiudi);
+    EXPECT_EQ(TabellaInVista(), c.menu_aperto);
+  }
+}
+
+// The ECU still runs the old type when the type write fails: bytes rescaled for the new one
+// would move its cut-off release, so none is sent, and the table keeps what the ECU has.
+TEST_F(Accensione, AFailedTypeWriteSendsNoRescaledSpeedAndTheTableKeepsTheOldType) {
+  AvviaMuta([](const Frame& f) { return f == ScriviSettaggio(4, 3); });
+  centralina.settaggi[0] = 1;  // cut-off on: line 12 shows its speed
+  centralina.dati[204] = centralina.dati[213] = 39;
+  Tasti().invio().giu(3).invio().dopo(10'000'000).tasto('x').esc();
+  Esegui();
+  std::vector<Frame> dopo;
+  for (const Frame& f : DopoLettura())
+    if (dopo.empty() || !(dopo.back() == f)) dopo.push_back(f);
+  EXPECT_EQ(dopo, (std::vector<Frame>{apri, LeggiDato(213), ScriviSettaggio(4, 3), chiudi}));
+  EXPECT_EQ(centralina.dati[204], 39);
+  EXPECT_EQ(centralina.dati[213], 39);
+  EXPECT_TRUE(TabellaInVista());
+  EXPECT_EQ(Valore(0), "4 CILINDRI");
+  EXPECT_EQ(Valore(12), "3000 RPM");
+}
+
+// A line that goes dead inside a group: the closing command is still tried, but the whole
+// failure shows one time-out screen (a second one would take the next key, and the keys
+// would not end with the menu).
+TEST_F(Accensione, ALineDeadInsideAGroupShowsOneTimeOutScreen) {
+  struct Caso {
+    const char* nome;
+    std::function<void(harness::Tastiera&)> tasti;
+    Frame primo_muto;
+    bool menu_aperto;
+  };
+  const Caso casi[] = {
+      {"ignition: data 204", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, ScriviDato(204, 19),
+       true},
+      {"ignition: setting 4", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, ScriviSettaggio(4, 3),
+       true},
+      {"ignition: reading data 213", [](harness::Tastiera& t) { t.invio().giu(3).invio(); }, LeggiDato(213),
+       false},
+      {"line 16: data 194", [](harness::Tastiera& t) { t.giu(16).invio().testo("0.3\r"); },
+       ScriviDato(194, 15), false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const Frame primo = c.primo_muto;
+    auto morta = std::make_shared<bool>(false);
+    AvviaMuta([primo, morta](const Frame& f) { return *morta || (*morta = f == primo); });
+    centralina.dati[204] = centralina.dati[213] = 39;
+    auto t = Tasti();
+    c.tasti(t);
+    t.dopo(10'000'000).tasto('x');  // the one time-out screen
+    if (c.menu_aperto) t.dopo(10'000'000).esc();
+    Esegui();
+    const std::vector<Frame> dopo = DopoLettura();
+    ASSERT_GE(dopo.size(), 42u);
+    EXPECT_EQ(std::count(dopo.begin(), dopo.end(), primo), 21);
+    EXPECT_EQ(std::count(dopo.begin(), dopo.end(), chiudi), 21) << "the closing command is still tried";
     EXPECT_EQ(dopo.back(), chiudi);
     EXPECT_EQ(TabellaInVista(), c.menu_aperto);
   }

@@ -291,7 +291,8 @@ TEST_F(Righe, TheIdleHysteresisRaisesData195ByTheIncreaseOnly) {
       {"raised from 10 to 15", 10, "0.3\r", {apri, ScriviDato(194, 15), ScriviDato(195, 35), chiudi}},
       {"lowered from 15 to 10", 15, "0.2\r", {apri, ScriviDato(194, 10), chiudi}},
       {"0.5 V capped at 25", 25, "0.5\r", {apri, ScriviDato(194, 25), chiudi}},
-      {"wrapping", 0, "0.5\r", {apri, ScriviDato(194, 25), ScriviDato(195, 4), chiudi}},
+      // Raised past the top, the margin is held at 255 instead of wrapping round below the hysteresis.
+      {"held at 255", 0, "0.5\r", {apri, ScriviDato(194, 25), ScriviDato(195, 255), chiudi}},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);

@@ -60,10 +60,11 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the configurator with its input and output as `c` says (a terminal is `terminal`'s
+// Runs `program` with its input and output as `c` says (a terminal is `terminal`'s
 // slave) and COM1 on `serial`'s slave; stderr is a pipe. Waits for the program to end, up to
 // `limit`: its output pipes reach their end when it exits.
-Outcome run(const Case& c, const Pty& terminal, const Pty& serial, std::chrono::milliseconds limit) {
+Outcome run(const char* program, const Case& c, const Pty& terminal, const Pty& serial,
+            std::chrono::milliseconds limit) {
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 ||
       ::pipe2(in_pipe, O_CLOEXEC) != 0)
@@ -84,7 +85,7 @@ Outcome run(const Case& c, const Pty& terminal, const Pty& serial, std::chrono::
     ::setenv("ZEL_COM1", serial.slave.c_str(), 1);
     ::setenv("ZEL_COM2", "/nonexistent/zel-com2", 1);
     ::setenv("TERM", "xterm", 1);
-    ::execl(ZEL_CONFIGURATOR, ZEL_CONFIGURATOR, static_cast<char*>(nullptr));
+    ::execl(program, program, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out_pipe[1]);
@@ -128,7 +129,7 @@ TEST_P(NotATerminal, RefusesAtOnceAndTouchesNothing) {
   const Case& c = GetParam();
   Pty terminal, serial;
   const termios before = serial.settings();
-  Outcome r = run(c, terminal, serial, 20s);
+  Outcome r = run(ZEL_CONFIGURATOR, c, terminal, serial, 20s);
   ASSERT_TRUE(r.status) << "still running\n" << r.err;
   EXPECT_EQ(*r.status, 1);
   EXPECT_EQ(r.err,
@@ -147,5 +148,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotATerminal,
                                            Case{"OutputIntoAPipe", End::terminal, End::pipe},
                                            Case{"NeitherATerminal", End::pipe, End::dev_null}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The refusal is in the build's language.
+TEST(NotATerminalInItalian, RefusesInItalian) {
+  Pty terminal, serial;
+  Outcome r = run(ZEL_CONFIGURATOR_IT, Case{"", End::pipe, End::terminal}, terminal, serial, 20s);
+  ASSERT_TRUE(r.status) << "still running\n" << r.err;
+  EXPECT_EQ(*r.status, 1);
+  EXPECT_EQ(r.err, "configurator_it: l'ingresso e l'uscita standard devono essere un terminale\n");
+}
 
 }  // namespace

@@ -149,6 +149,11 @@ TEST(Configurator, ARefusedIdentificationEndsWithItsMessageAndStatusOne) {
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited_with(1));
   expect_terminal_given_back(term);
+  // After the end: which ECU answered, with its code and this build's.
+  const std::string told = "COM1: an ECU with customer code " +
+                           std::to_string(harness::foreign_customer_code()) + ", not this program's (" +
+                           std::to_string(impostazioni_build::cliente) + ")";
+  EXPECT_TRUE(term.wait_for_text(told)) << term.dump();
 }
 
 TEST(Configurator, TheConnectionMessageIsShownWhileThePortsAreSearched) {
@@ -159,6 +164,20 @@ TEST(Configurator, TheConnectionMessageIsShownWhileThePortsAreSearched) {
   EXPECT_EQ(term.find("Connection  ...  please wait ..."), (Position{14, 12}));
   EXPECT_TRUE(term.cursor_visible());
   EXPECT_FALSE(term.child().poll_end());
+}
+
+// The search of a line on which nothing answers takes half a minute; then, after the end,
+// the port is told as silent.
+TEST(Configurator, ASilentLineIsToldAsSuchAfterTheEnd) {
+  SilentLine line;
+  TerminalSession term(configurator(line.slave()));
+  ASSERT_TRUE(term.wait_for_text("CONNECTION IMPOSSIBLE ...", 60s)) << term.dump();
+  term.type("x");
+  auto end = term.wait_for_end();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited_with(1));
+  EXPECT_TRUE(term.wait_for_text("COM1: no reply, the device sent nothing")) << term.dump();
+  EXPECT_TRUE(term.find("COM2 not available: /nonexistent/zel-com2")) << term.dump();
 }
 
 TEST(Configurator, WithoutASerialDeviceTheConnectionIsImpossible) {

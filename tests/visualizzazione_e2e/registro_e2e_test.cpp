@@ -116,8 +116,9 @@ TEST_F(RegistroE2e, ALogThatCannotBeOpenedIsReportedBeforeTheScreenOpensAndThePr
   opzioni.child.program = ZEL_CONFIGURATOR;
   opzioni.child.environment = {{"ZEL_LOG", log}};
   e2e::TerminalSession term(opzioni);
-  const std::string avviso =
-      "ZEL_LOG: cannot open " + log + ": No such file or directory; the live view is not logged";
+  // In the build's language (the reason is the system's own).
+  const std::string avviso = "ZEL_LOG: impossibile aprire " + log +
+                             ": No such file or directory; la visualizzazione non viene registrata";
   // No serial device: the program goes on to say that it cannot connect, and a key ends it. The
   // notice came before its screen, on the terminal the screen gives back at the end.
   ASSERT_TRUE(term.wait_for_text("IMPOSSIBILE CONNETTERSI", 20s)) << term.dump();
@@ -125,7 +126,7 @@ TEST_F(RegistroE2e, ALogThatCannotBeOpenedIsReportedBeforeTheScreenOpensAndThePr
   term.type("x");
   const auto fine = term.wait_for_end(10s);
   ASSERT_TRUE(fine && fine->exited_with(1)) << term.dump();
-  const auto dove = term.find("ZEL_LOG: cannot open");
+  const auto dove = term.find("ZEL_LOG: impossibile aprire");
   ASSERT_TRUE(dove) << term.dump();
   const std::string righe =
       term.row_text(dove->row) + term.row_text(dove->row + 1);  // it fills more than a row

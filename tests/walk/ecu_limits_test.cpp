@@ -94,11 +94,12 @@ TEST_F(Limits, WritesThatFollowFromOthersHaveOneValue) {
   m.set_data(200, 254);
   EXPECT_TRUE(findings({write_data(198, 255)}, m).empty()) << "held at 255";
   EXPECT_FALSE(findings({write_data(198, 0)}, m).empty()) << "wrapped round";
-  // 194 grows by 5: 195 grows by 5, modulo 256.
+  // 194 grows by 5: 195 grows by 5, held at 255.
   EXPECT_TRUE(findings({write_data(194, 15), write_data(195, 255)}, m).empty());
   EXPECT_FALSE(findings({write_data(194, 15), write_data(195, 254)}, m).empty());
   m.set_data(195, 253);
-  EXPECT_TRUE(findings({write_data(194, 15), write_data(195, 2)}, m).empty());
+  EXPECT_TRUE(findings({write_data(194, 15), write_data(195, 255)}, m).empty());
+  EXPECT_FALSE(findings({write_data(194, 15), write_data(195, 2)}, m).empty()) << "wrapped round";
   // From four to eight cylinders the engine-speed bytes halve.
   m.set_data(204, 39);
   m.set_data(213, 91);

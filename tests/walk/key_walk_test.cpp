@@ -59,7 +59,7 @@ TEST_P(KeyWalk, EveryWriteStaysInItsRowAndNothingBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeyWalk,
                          ::testing::Values(LayoutCase{{1, 0}, 11}, LayoutCase{{0, 0}, 12},
-                                           LayoutCase{{1, 1}, 13}, LayoutCase{{0, 1}, 14}),
+                                           LayoutCase{{1, 1}, 17}, LayoutCase{{0, 1}, 14}),
                          [](const ::testing::TestParamInfo<LayoutCase>& p) {
                            return "ridotto" + std::to_string(p.param.layout.ridotto) + "_con_directory" +
                                   std::to_string(p.param.layout.con_directory);

@@ -50,6 +50,13 @@ TEST(Command, ABadCommandLineSaysWhatIsWrongAndEndsWithStatus2) {
       {{"plot", "a.csv", "--output", "a.pdf"}, "a.pdf: the image's name must end in .png or .svg"},
       {{"plot", "a.csv", "b.csv", "-o", "a.png"}, "one log at a time: a.csv and b.csv"},
       {{"plot", "--colour", "a.csv", "-o", "a.png"}, "unknown option --colour"},
+      {{"plot", "a.csv", "-o", "a.png", "--from"}, "--from needs a time in seconds"},
+      {{"plot", "a.csv", "-o", "a.png", "--to", "-3"}, "--to takes a time in seconds, 0 or more, not \"-3\""},
+      {{"plot", "a.csv", "-o", "a.png", "--from", "2s"},
+       "--from takes a time in seconds, 0 or more, not \"2s\""},
+      {{"plot", "a.csv", "-o", "a.png", "--from", "inf"},
+       "--from takes a time in seconds, 0 or more, not \"inf\""},
+      {{"plot", "a.csv", "-o", "a.png", "--from", "5", "--to", "5"}, "--from must come before --to"},
   };
   for (const auto& c : cases) {
     const Outcome o = run(c.args);
@@ -110,6 +117,14 @@ TEST_F(CommandFiles, AGoodLogIsPlottedInTheFormatTheImagesNameAsksFor) {
   const Outcome o = run({"plot", log, "-o", "/nonexistent/zel-log-dir/out.png"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "zel-log: cannot write /nonexistent/zel-log-dir/out.png: No such file or directory\n");
+
+  const Outcome stretch =
+      run({"plot", log, "-o", (dir / "part.png").string(), "--from", "0.05", "--to", "0.1"});
+  EXPECT_EQ(stretch.status, 0) << stretch.err;
+  const Outcome empty = run({"plot", log, "-o", (dir / "none.png").string(), "--from", "0.5"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "zel-log: " + log + ": no frame from 0.5 s on: the log's frames span 0 s to 0.08 s\n");
+  EXPECT_FALSE(fs::exists(dir / "none.png"));
 }
 
 }  // namespace

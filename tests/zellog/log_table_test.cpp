@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -70,6 +71,10 @@ TEST(LogTable, ABadLogIsRefusedWithWhatIsWrongAndWhere) {
       {"infinity", header + "10,900,0.4,inf\n", 2, "tps_v is \"inf\", not a number"},
       {"not a number", header + "nan,900,0.4,1\n", 2, "time_ms is \"nan\", not a number"},
       {"empty field", header + "10,,0.4,1\n", 2, "rpm is empty"},
+      {"actuator not a number", "time_ms,rpm,lambda_v,tps_v,actuator_steps\n10,900,0.4,1,1l0\n", 2,
+       "actuator_steps is \"1l0\", not a number"},
+      {"default position empty", "time_ms,rpm,lambda_v,tps_v,default_steps\n10,900,0.4,1,\n", 2,
+       "default_steps is empty"},
       {"time going back", header + "10,900,0.4,1\n30,900,0.4,1\n20,900,0.4,1\n", 4,
        "time_ms goes back from 30 to 20 within a view session"},
   };
@@ -83,6 +88,18 @@ TEST(LogTable, ABadLogIsRefusedWithWhatIsWrongAndWhere) {
       EXPECT_EQ(bad.what(), c.message);
     }
   }
+}
+
+TEST(LogTable, TheActuatorColumnsAreReadWhenTheLogHasThem) {
+  const zellog::Sample both =
+      drive_of("default_steps,time_ms,rpm,lambda_v,tps_v,actuator_steps\n100,10,900,0.4,1,112\n")
+          .front()
+          .front();
+  EXPECT_EQ(both.actuator_steps, 112);
+  EXPECT_EQ(both.default_steps, 100);
+  const zellog::Sample neither = drive_of("time_ms,rpm,lambda_v,tps_v\n10,900,0.4,1\n").front().front();
+  EXPECT_TRUE(std::isnan(neither.actuator_steps));
+  EXPECT_TRUE(std::isnan(neither.default_steps));
 }
 
 TEST(LogTable, TimeStartsAgainOnlyAfterABlankLine) {

@@ -1,5 +1,6 @@
 // The plot: a small log of two view sessions, with a second without frames in the first,
-// drawn against its golden image; the SVG form; the output's format and its failures.
+// drawn whole and in part against its golden images; a stretch without frames; the SVG form; the output's
+// format and its failures.
 #include "zellog/plot.h"
 
 #include <cairo.h>
@@ -61,27 +62,56 @@ long pixels_apart(const Image& a, const Image& b, int tolerance) {
   return apart;
 }
 
-TEST(Plot, TheSmallLogIsDrawnAsItsGoldenImage) {
-  const fs::path golden = fs::path(ZEL_TEST_GOLDEN_DIR) / "drive.png";
-  const fs::path drawn = fs::temp_directory_path() / "zel-log-drive-actual.png";
-  zellog::plot_drive(small_drive(), "Live view log: drive.csv", drawn, zellog::ImageFormat::png);
-  if (std::getenv("ZEL_UPDATE_GOLDEN") != nullptr) {
-    fs::copy_file(drawn, golden, fs::copy_options::overwrite_existing);
-    return;
+// The whole log, and a stretch of it across the gap and the second session's start (its time
+// scale from 5 s, its value scales from the frames in it).
+TEST(Plot, TheSmallLogIsDrawnAsItsGoldenImages) {
+  const struct {
+    const char* golden;
+    zellog::TimeWindow window;
+  } cases[] = {{"drive.png", {}}, {"drive-5-to-13.png", {5.0, 13.0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const fs::path golden = fs::path(ZEL_TEST_GOLDEN_DIR) / c.golden;
+    const fs::path drawn = fs::temp_directory_path() / (std::string("zel-log-actual-") + c.golden);
+    zellog::plot_drive(small_drive(), "Live view log: drive.csv", drawn, zellog::ImageFormat::png, c.window);
+    if (std::getenv("ZEL_UPDATE_GOLDEN") != nullptr) {
+      fs::copy_file(drawn, golden, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    const Image expected(golden), actual(drawn);
+    ASSERT_TRUE(expected.ok()) << golden << " cannot be read (ZEL_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_TRUE(actual.ok());
+    ASSERT_EQ(actual.width(), zellog::kPlotWidth);
+    ASSERT_EQ(actual.height(), zellog::kPlotHeight);
+    ASSERT_EQ(expected.width(), actual.width());
+    ASSERT_EQ(expected.height(), actual.height());
+    // The text is drawn without hinting from a font every machine has, so the image is the same
+    // wherever it is drawn; the tolerance takes up a rasteriser's rounding, not a moved line or
+    // a changed label.
+    const long apart = pixels_apart(expected, actual, 16);
+    EXPECT_LE(apart, 50) << apart << " pixels differ from " << golden << "; the plot drawn is " << drawn;
+    if (apart <= 50) fs::remove(drawn);
   }
-  const Image expected(golden), actual(drawn);
-  ASSERT_TRUE(expected.ok()) << golden << " cannot be read (ZEL_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_TRUE(actual.ok());
-  ASSERT_EQ(actual.width(), zellog::kPlotWidth);
-  ASSERT_EQ(actual.height(), zellog::kPlotHeight);
-  ASSERT_EQ(expected.width(), actual.width());
-  ASSERT_EQ(expected.height(), actual.height());
-  // The text is drawn without hinting from a font every machine has, so the image is the same
-  // wherever it is drawn; the tolerance takes up a rasteriser's rounding, not a moved line or
-  // a changed label.
-  const long apart = pixels_apart(expected, actual, 16);
-  EXPECT_LE(apart, 50) << apart << " pixels differ from " << golden << "; the plot drawn is " << drawn;
-  if (apart <= 50) fs::remove(drawn);
+}
+
+TEST(Plot, AStretchWithoutFramesIsRefusedAndLeavesNoImage) {
+  const fs::path drawn = fs::temp_directory_path() / "zel-log-no-frames.png";
+  const struct {
+    zellog::TimeWindow window;
+    const char* why;
+  } cases[] = {
+      {{8.2, 9.4}, "no frame between 8.2 s and 9.4 s: the log's frames span 0 s to 15 s"},
+      {{16.0, std::nullopt}, "no frame from 16 s on: the log's frames span 0 s to 15 s"},
+  };
+  for (const auto& c : cases) {
+    try {
+      zellog::plot_drive(small_drive(), "title", drawn, zellog::ImageFormat::png, c.window);
+      ADD_FAILURE() << "drawn";
+    } catch (const zellog::NoFrames& e) {
+      EXPECT_EQ(std::string(e.what()), c.why);
+    }
+    EXPECT_FALSE(fs::exists(drawn));
+  }
 }
 
 TEST(Plot, AnSvgIsACompleteDrawingOfThePlotsSize) {

@@ -15,9 +15,17 @@ void AzzeraImmissione();
 // ENTER with an empty field.
 std::uint8_t ImmissioneValore(std::uint8_t si_virgola, std::uint8_t negativo, std::uint8_t y);
 
+// What a list runs while it waits for a key, with the line the marker is on: 0 to go on
+// to the key, non-zero to give the list up.
+using AttesaCursore = std::int16_t (*)(std::uint8_t riga);
+// GestioneCursore's result when its AttesaCursore gave the list up.
+inline constexpr std::int16_t CURSORE_INTERROTTO = -1;
+
 // Moves the "-->" marker over the list lines 0 to `n_righe` (the index of the last line),
 // line k on screen row pos_riga1 + (n_spazi_tra_righe + 1) x k, the marker at column
 // x - 3, starting on line `riga`; the arrows wrap around. Returns the line chosen with
 // ENTER, 27 for ESC, or the line plus 32 for the space bar when `si_spazio` is non-zero.
+// `attesa`, when given, runs before each key is read, also after the marker has moved.
 std::int16_t GestioneCursore(std::uint8_t si_spazio, std::int16_t riga, std::uint8_t n_righe,
-                             std::uint8_t pos_riga1, std::uint8_t x, std::uint8_t n_spazi_tra_righe);
+                             std::uint8_t pos_riga1, std::uint8_t x, std::uint8_t n_spazi_tra_righe,
+                             AttesaCursore attesa = nullptr);

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "configurator/immissione.h"
 #include "messages/catalogo.h"
 
 // --- The loop over the rows --------------------------------------------------------------
@@ -45,9 +46,9 @@ struct MenuParametri {
   std::uint8_t colonna;      // GestioneCursore's x: the marker stands three columns left of it
   // ENTER on `riga`.
   Esito (*azione)(std::uint8_t riga);
-  // Runs on each turn after the table is drawn and before the key is read, with the
-  // current row; nullptr for none. Fine ends the menu.
-  Esito (*attesa)(std::uint8_t riga);
+  // Runs while the table waits for a key (before each key the marker reads, also after
+  // it has moved), with the row the marker is on; nullptr for none. Non-zero ends the menu.
+  AttesaCursore attesa;
 };
 
 // Where the four software tables stand: row 0 on screen row 6, the marker at column 3.
@@ -133,7 +134,7 @@ std::int16_t SceltaOpzione(const char* titolo, const Testo (&opzioni)[N], std::i
 
 // After the idle TPS hysteresis (data 194) went from `precedente` to `nuova`: when it grew,
 // the margin for leaving idle (data 195) is read and written back raised by the same
-// amount, modulo 256, so that it stays above the hysteresis. A failed read skips the raise;
+// amount, held at 255, so that it stays above the hysteresis. A failed read skips the raise;
 // the write's result is not examined. A hysteresis that did not grow leaves data 195 alone.
 void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente);
 
@@ -142,6 +143,10 @@ void AlzaIsteresiUscita(std::uint8_t nuova, std::uint8_t precedente);
 // Command 12 with 1 before a group of writes, and with 0 after it. 0 on success.
 std::int16_t ApriGruppo();
 std::int16_t ChiudiGruppo();
+// The closing command after a transaction inside the group failed: it is still tried, but
+// a time-out of its own shows no second time-out screen (the failed transaction showed
+// one, or a key ended it and waits for the menu).
+std::int16_t ChiudiGruppoDopoErrore();
 
 // Opens the group, runs `scritture` (0 when every write it made succeeded) and closes the
 // group, also when a write failed, so that the ECU is never left inside a group; when the
@@ -150,7 +155,9 @@ std::int16_t ChiudiGruppo();
 template <typename Scritture>
 std::int16_t InGruppo(Scritture scritture) {
   if (ApriGruppo() != 0) return 1;
-  const std::int16_t scritte = scritture();
-  const std::int16_t chiuso = ChiudiGruppo();
-  return scritte == 0 && chiuso == 0 ? 0 : 1;
+  if (scritture() != 0) {
+    static_cast<void>(ChiudiGruppoDopoErrore());
+    return 1;
+  }
+  return ChiudiGruppo();
 }

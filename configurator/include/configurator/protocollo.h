@@ -12,6 +12,12 @@ extern std::int16_t num_timeout;
 extern std::int16_t pressed;
 // The build's customer code until the connection; then the code the ECU gave.
 extern std::uint8_t cliente;
+// While non-zero, a waiting key does not end a transaction: it stays in the keyboard buffer
+// for the screen that reads keys next. Set around writes that must go in whole once begun.
+extern std::int16_t tasti_ignorati;
+// While non-zero, a transaction that times out returns 1 without the time-out screen: the
+// failure it follows has been shown already, and one screen tells of the whole failure.
+extern std::int16_t timeout_senza_schermo;
 // Puts the globals above back to their start values.
 void AzzeraProtocollo();
 
@@ -28,7 +34,8 @@ std::uint8_t CodiceUniversale();
 std::uint8_t PrendiByte();
 
 // Waits for `n_caratteri` reply bytes. 0 when they are there and no key is waiting; 1 when
-// the wait timed out (num_timeout counts it) or a key is waiting (pressed is 1).
+// the wait timed out (num_timeout counts it) or a key is waiting (pressed is 1; never while
+// tasti_ignorati is set).
 std::int16_t AspettaCaratteri(std::int16_t n_caratteri);
 
 // The request loop every exchange with the ECU runs: stale bytes discarded, the request and

@@ -34,7 +34,8 @@ int ScanDir();
 
 // Copies the file named `s` from the source directory into the install directory, for the
 // language number `lingua_scelta` (1..3): 0 when it was copied or left out by the copy
-// rules, 1 when it could not be copied whole.
+// rules, 1 when it could not be copied whole (a destination it made or began to write is then
+// removed; one it could not open stays as it was).
 int CopiaFile(const char* s, int lingua_scelta);
 
 // The failure screen: waits for a key, closes graphics, ends the program with status 1.

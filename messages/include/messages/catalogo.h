@@ -88,11 +88,20 @@
 //   file_esistente            overwrite question
 //   file_accesso_negato       the file cannot be created or written (a save)
 //   file_inaccessibile        the chosen file is missing or cannot be read (a load)
+//   caricamento_interrotto    a load stopped part-way: the ECU's own bytes were written back
+//   caricamento_parziale      a load stopped part-way and writing back failed too
 //   conferma_cancellazione_file  delete question
 //   cancellazione_impossibile deletion failed
 //   titolo_lista_file         browser title, followed by the directory
 //   continua                  more entries on the next page, from column 65 row 22
 //   troppi_file               too many configuration files (the program then ends)
+//
+// Printed on stderr after the program ends without a connection
+//   centralina_straniera      the port's ECU answered with another customer code: the port's
+//                             number, that code, this build's code (%d %u %u)
+//
+// The platform's own notices (platform/notices.h), handed to it at start
+//   piattaforma.*             one for each member of platform::Notices, with its conversions
 
 // One text of the catalogue. Built only from a constant, never defaulted.
 struct Testo {
@@ -118,6 +127,23 @@ struct TestiSoftware {
   Testo tipo_tps_sban[3];
   Testo tipo_cutoff[3];
   Testo massima_potenza;
+};
+
+// The platform's own notices, in the order of platform::Notices and with its conversions.
+struct TestiPiattaforma {
+  Testo terminale_piccolo;         // on a terminal smaller than the screen (%d %d %d %d)
+  Testo non_un_terminale;          // standard input or output not a terminal (%s: the program)
+  Testo terminale_inutilizzabile;  // curses refuses the terminal (%s: its type)
+  Testo tipo_terminale_assente;    // stands for the type when TERM is not set
+  Testo fine_per_segnale;          // after a fatal signal (%s %s: the program, the signal)
+  Testo porta_non_disponibile;     // a port without a device (%s %s: the port, why)
+  Testo non_una_porta_seriale;     // the why for a file, a folder, a FIFO, a socket (%s: the path)
+  Testo porta_muta;                // a port whose device sent nothing back (%s: the port)
+  Testo porta_eco;                 // a port whose device sent back only our own bytes (%s)
+  Testo porta_rumore;              // a port whose device sent other bytes (%s %lu: how many)
+  Testo traccia_non_aperta;        // ZEL_TRACE cannot be opened (%s %s: the path, why)
+  Testo registro_non_aperto;       // ZEL_LOG cannot be opened (%s %s)
+  Testo registro_interrotto;       // writing ZEL_LOG failed (%s %s)
 };
 
 struct Catalogo {
@@ -187,11 +213,16 @@ struct Catalogo {
   Testo file_esistente;
   Testo file_accesso_negato;
   Testo file_inaccessibile;
+  Testo caricamento_interrotto;
+  Testo caricamento_parziale;
   Testo conferma_cancellazione_file;
   Testo cancellazione_impossibile;
   Testo titolo_lista_file;
   Testo continua;
   Testo troppi_file;
+
+  Testo centralina_straniera;
+  TestiPiattaforma piattaforma;
 };
 
 // Texts that every build shows unchanged.

@@ -18,4 +18,12 @@ char32_t cp437_to_unicode(std::uint8_t byte) {
   return byte;
 }
 
+std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
+  constexpr int kFirstHigh = 128, kLast = 255;
+  for (int byte = kFirstHigh; byte <= kLast; ++byte)
+    if (cp437_to_unicode(static_cast<std::uint8_t>(byte)) == character)
+      return static_cast<std::uint8_t>(byte);
+  return std::nullopt;
+}
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/notices.h"
 #include "platform/program.h"
 #include "platform/terminal_console.h"
+#include "terminal_presence.h"
 
 namespace platform {
 
@@ -22,11 +23,20 @@ std::string program_name() {
 }
 }  // namespace
 
-void require_terminal() {
+bool on_terminal() {
   DWORD mode = 0;
-  if (::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-      ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
-    return;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+// The console's own bell, as a BEL written to it rings it.
+void ring_terminal_bell() {
+  DWORD mode = 0;
+  if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) ::MessageBeep(MB_OK);
+}
+
+void require_terminal() {
+  if (on_terminal()) return;
   std::fprintf(stderr, notices().not_a_terminal, program_name().c_str());
   std::fputc('\n', stderr);
   end_program(1);

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/console_backend.h"
 #include "platform/fatal_signals.h"
+#include "platform/notices.h"
 #include "platform/pause.h"
 #include "platform/program.h"
 #include "platform/terminal_translate.h"
@@ -349,7 +350,8 @@ void start_terminal_console() {
     fatal_signals::release(settings_slot);
     resize_signal::remove();
     const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "cannot use the terminal (TERM=%s)\n", type ? type : "not set");
+    std::fprintf(stderr, notices().cannot_use_terminal, type ? type : notices().terminal_type_not_set);
+    std::fputc('\n', stderr);
     end_program(1);
   }
   remember_restore_sequence();

@@ -61,10 +61,6 @@ Slot write_on_signal(int fd, std::string_view bytes) {
 
 Slot remove_on_signal(std::string_view path) { return with_text(Kind::remove_file, -1, path, true); }
 
-Slot remove_empty_on_signal(std::string_view path) {
-  return with_text(Kind::remove_empty_file, -1, path, true);
-}
-
 void release(Slot slot) {
   if (slot < 0 || slot >= kSlots) return;
   slots[slot].state.store(kFree, std::memory_order_release);

@@ -9,7 +9,7 @@
 
 namespace platform::fatal_signals {
 
-enum class Kind { write_bytes, restore_settings, remove_file, remove_empty_file };
+enum class Kind { write_bytes, restore_settings, remove_file };
 
 // A slot is filled while it is kFilling and read by the handler only once it is kReady, so
 // the handler never sees one half made.

@@ -3,7 +3,6 @@
 #include "platform/fatal_signals.h"
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,10 +106,6 @@ void undo(const Undo& u) {
     case Kind::remove_file:
       ::unlink(u.text);
       break;
-    case Kind::remove_empty_file:
-      if (struct stat info{}; ::lstat(u.text, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        ::unlink(u.text);
-      break;
   }
 }
 
@@ -127,6 +122,9 @@ void install() {
     if (before.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
+  // A write beyond the file-size limit (ulimit -f) then fails with EFBIG, which every writer
+  // handles as it handles a full disk, instead of ending the program with the terminal raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive) {

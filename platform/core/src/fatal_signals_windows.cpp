@@ -46,13 +46,6 @@ void undo(const Undo& u) {
     case Kind::remove_file:
       if (wide_path(u.text, wide)) ::DeleteFileW(wide);
       break;
-    case Kind::remove_empty_file:
-      if (WIN32_FILE_ATTRIBUTE_DATA info{};
-          wide_path(u.text, wide) && ::GetFileAttributesExW(wide, GetFileExInfoStandard, &info) &&
-          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-          info.nFileSizeHigh == 0 && info.nFileSizeLow == 0)
-        ::DeleteFileW(wide);
-      break;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/notices.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -29,5 +31,18 @@ static_assert(std::atomic<const Notices*>::is_always_lock_free, "read from a sig
 const Notices& notices() { return *in_use.load(std::memory_order_acquire); }
 
 void set_notices(const Notices& texts) { in_use.store(&texts, std::memory_order_release); }
+
+std::string format_notice(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
 
 }  // namespace platform

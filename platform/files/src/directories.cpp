@@ -1,6 +1,7 @@
 // Current drive and directory, making and changing directories.
 #include "drive_table.h"
 #include "platform/dosfiles.h"
+#include "platform/fatal_signals.h"
 
 namespace platform::dos {
 
@@ -31,6 +32,13 @@ Error make_directory(std::string_view path) {
   // A name in use, by a folder or a file: DOS's answer is access denied.
   Error e = error_from_code(ec);
   return e == Error::ok || e == Error::file_exists ? Error::access_denied : e;
+}
+
+void start_drives() {
+  // The programs' files rely on the fatal signals: a scratch file is removed when one comes,
+  // and a write past the host's file-size limit is a failed write, not the end of the program.
+  fatal_signals::install();
+  DriveTable::instance();
 }
 
 void reload_drives() { DriveTable::instance().load(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dosfiles.h"
+
 namespace platform::dos {
 namespace {
 
@@ -27,6 +29,8 @@ std::string fold_case(std::string_view text) {
   std::transform(folded.begin(), folded.end(), folded.begin(), upper);
   return folded;
 }
+
+bool same_name(std::string_view a, std::string_view b) { return fold_case(a) == fold_case(b); }
 
 bool is_dos_name(std::string_view name) {
   std::size_t dot = name.find('.');

@@ -24,20 +24,12 @@ std::optional<Drive> configured_drive(char letter) {
   return host_file::default_drive(letter);
 }
 
-// The host spelling of `step` in `dir`: the name as typed when it exists, else the first name
-// in byte order that folds to the same DOS name.
+// The host spelling of `step` in `dir`, by the one rule of host_names_by_dos_name.
 std::optional<std::string> host_spelling(const fs::path& dir, const std::string& step) {
-  std::error_code ec;
-  if (fs::symlink_status(dir / step, ec).type() != fs::file_type::not_found && !ec) return step;
-  fs::directory_iterator entries(dir, ec);
-  if (ec) return std::nullopt;
-  std::optional<std::string> best;
-  std::string wanted = fold_case(step);
-  for (const fs::directory_entry& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (is_dos_name(name) && fold_case(name) == wanted && (!best || name < *best)) best = std::move(name);
-  }
-  return best;
+  std::map<std::string, std::string> names = host_names_by_dos_name(dir);
+  auto found = names.find(fold_case(step));
+  if (found == names.end()) return std::nullopt;
+  return found->second;
 }
 
 // The steps from `root` down to `dir` in DOS spelling, when every one is a DOS name.
@@ -53,6 +45,18 @@ std::optional<std::vector<std::string>> dos_steps_below(const fs::path& root, co
 }
 
 }  // namespace
+
+std::map<std::string, std::string> host_names_by_dos_name(const fs::path& dir) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!is_dos_name(name)) continue;
+    auto [it, added] = names.emplace(fold_case(name), name);
+    if (!added && name < it->second) it->second = name;
+  }
+  return names;
+}
 
 DriveTable& DriveTable::instance() {
   static DriveTable table = [] {

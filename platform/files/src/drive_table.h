@@ -3,6 +3,7 @@
 // directory, the current drive, and where a DOS path leads on the host.
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "platform/dosfiles.h"
 
 namespace platform::dos {
+
+// The DOS names of the entries of host directory `dir`, each with the host file it stands for.
+// Where several host names differ only in case ("A.ZEL" and "a.zel"), the first in byte order
+// is the file: every service follows this one rule, whatever spelling a path uses, so a save,
+// the browser's listing, a load and a delete all reach the same host file.
+std::map<std::string, std::string> host_names_by_dos_name(const std::filesystem::path& dir);
 
 struct Drive {
   std::filesystem::path folder;        // absolute host folder standing for the root

@@ -1,14 +1,12 @@
 // Creating, opening, deleting and testing files by DOS path.
 #include <fcntl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "drive_table.h"
 #include "host_file.h"
+#include "new_file.h"
 #include "platform/dosfiles.h"
-#include "platform/fatal_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -53,20 +51,6 @@ const char* stream_mode(const OpenMode& mode) {
   return "w";
 }
 
-// DOS runs any file named .EXE or .COM, so a new one gets the host's run permission too: a
-// program that a DOS program copies can be started from where it was copied to.
-bool runnable(const Location& where) {
-  std::string_view name = where.steps.back();
-  std::size_t dot = name.rfind('.');
-  std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-  auto is = [&](std::string_view runnable) {
-    return extension.size() == runnable.size() &&
-           std::equal(extension.begin(), extension.end(), runnable.begin(),
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-  };
-  return is("EXE") || is("COM");
-}
-
 bool is_read_only(const fs::file_status& status) {
   return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
@@ -81,22 +65,18 @@ std::FILE* fail(Error* error, Error reason) {
 Error create_new_file(std::string_view path) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
-  std::error_code ec;
-  if (where.steps.empty() || (where.exists && fs::is_directory(where.host, ec))) return Error::access_denied;
-  int fd = host_file::open(where.host, O_WRONLY | O_CREAT | O_EXCL, runnable(where));
+  if (Error e = check_new_name(where); e != Error::ok) return e;
+  int fd = host_file::open(where.host, O_WRONLY | O_CREAT | O_EXCL, is_program(where));
   if (fd < 0) return error_from_errno(errno);
   host_file::close(fd);
   return Error::ok;
 }
 
-int remove_on_signal_while_empty(std::string_view path) {
+Error check_new_file(std::string_view path) {
   Location where;
-  if (DriveTable::instance().locate(path, where) != Error::ok || !where.exists) return fatal_signals::kNoSlot;
-  std::u8string host = where.host.u8string();
-  return fatal_signals::remove_empty_on_signal({reinterpret_cast<const char*>(host.data()), host.size()});
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  return check_new_name(where);
 }
-
-void keep_on_signal(int claim) { fatal_signals::release(claim); }
 
 std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* error) {
   std::optional<OpenMode> mode = parse_mode(mode_text);
@@ -114,8 +94,9 @@ std::FILE* open_file(std::string_view path, std::string_view mode_text, Error* e
     bool writes = mode->kind != 'r' || mode->update;
     if (writes && is_read_only(status)) return fail(error, Error::access_denied);
   }
-  int fd = host_file::open(where.host, open_flags(*mode), runnable(where));
+  int fd = host_file::open(where.host, open_flags(*mode), is_program(where));
   if (fd < 0) return fail(error, error_from_errno(errno));
+  if (where.exists && mode->kind == 'w' && is_program(where)) host_file::make_runnable(fd);
   std::FILE* file = host_file::stream(fd, stream_mode(*mode), !mode->binary);
   if (file == nullptr) return fail(error, error_from_errno(errno));
   if (error != nullptr) *error = Error::ok;
@@ -131,6 +112,18 @@ Error delete_file(std::string_view path) {
   if (fs::is_directory(status) || (fs::is_regular_file(status) && is_read_only(status)))
     return Error::access_denied;
   fs::remove(where.host, ec);
+  return error_from_code(ec);
+}
+
+Error truncate_file(std::string_view path, std::uint32_t size) {
+  Location where;
+  if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
+  std::error_code ec;
+  fs::file_status status = fs::status(where.host, ec);
+  if (!where.exists || ec) return Error::not_found;
+  if (!fs::is_regular_file(status) || is_read_only(status)) return Error::access_denied;
+  if (fs::file_size(where.host, ec) <= size || ec) return error_from_code(ec);
+  fs::resize_file(where.host, size, ec);
   return error_from_code(ec);
 }
 

@@ -64,17 +64,9 @@ bool admitted(const DirEntry& entry, std::uint8_t mask) {
   return (entry.attributes & kNeedsMask & ~mask) == 0;
 }
 
-// The DOS entries of a host directory, one per DOS name (the first host spelling in byte order),
-// in name order.
+// The DOS entries of a host directory, one per DOS name, in name order.
 std::vector<DirEntry> read_directory(const Location& dir) {
-  std::map<std::string, std::string> by_dos_name;  // DOS name -> host name
-  std::error_code ec;
-  for (const fs::directory_entry& host_entry : fs::directory_iterator(dir.host, ec)) {
-    std::string name = host_entry.path().filename().string();
-    if (!is_dos_name(name)) continue;
-    auto [it, added] = by_dos_name.emplace(fold_case(name), name);
-    if (!added && name < it->second) it->second = name;
-  }
+  const std::map<std::string, std::string> by_dos_name = host_names_by_dos_name(dir.host);
   std::vector<DirEntry> entries;
   for (const auto& [dos_name, host_name] : by_dos_name) {
     fs::path host = dir.host / host_name;

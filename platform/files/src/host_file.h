@@ -31,9 +31,17 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes);
 // The new content of a file that replaces another is on the disk, with the permissions of
 // the file it replaces (`like`, when there is one); false with errno set.
 bool make_durable(int fd, const std::optional<std::filesystem::perms>& like);
-// Puts `scratch` in `target`'s place in one step that a crash leaves either before or after;
-// false with errno set.
-bool put_in_place(const std::filesystem::path& scratch, const std::filesystem::path& target);
+// Gives the whole file `scratch` the name `target` in one step that a crash leaves either
+// before or after: in place of the file of that name (replacing), or only while no file holds
+// the name (keeping; file_exists otherwise). False with errno set.
+bool rename_replacing(const std::filesystem::path& scratch, const std::filesystem::path& target);
+bool rename_keeping(const std::filesystem::path& scratch, const std::filesystem::path& target);
+// A new name in `dir` is on the disk only once the directory itself is. Best effort.
+void flush_directory(const std::filesystem::path& dir);
+// A program written anew over an existing file is as runnable as a new one.
+void make_runnable(int fd);
+// Whether the program itself may make files in `dir`: errno when not, 0 when it may.
+int may_create_in(const std::filesystem::path& dir);
 // A number no other running program has, for scratch names.
 unsigned long process_id();
 

@@ -47,22 +47,40 @@ bool make_durable(int fd, const std::optional<fs::perms>& like) {
   return ::fsync(fd) == 0;
 }
 
-namespace {
-// The rename is on the disk only once the directory itself is: a crash just after it must
-// not bring the old name back pointing at nothing. Best effort: the file's own content is
-// already safe.
+// A crash just after a rename must not bring the old name back, or leave none.
 void flush_directory(const fs::path& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
-}  // namespace
 
-bool put_in_place(const fs::path& scratch, const fs::path& target) {
-  if (::rename(scratch.c_str(), target.c_str()) != 0) return false;
-  flush_directory(target.parent_path());
-  return true;
+bool rename_replacing(const fs::path& scratch, const fs::path& target) {
+  return ::rename(scratch.c_str(), target.c_str()) == 0;
+}
+
+// A link refuses a name in use; the scratch name stays a second name of the file until the
+// caller removes it.
+bool rename_keeping(const fs::path& scratch, const fs::path& target) {
+  if (::link(scratch.c_str(), target.c_str()) == 0) return true;
+  // A filesystem without hard links (a FAT memory stick as a drive) renames instead, still
+  // refusing a name in use.
+  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  return ::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Whoever may read it may run it.
+void make_runnable(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return;
+  mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  constexpr int kReadToRun = 2;  // each read bit sits two places above its run bit
+  ::fchmod(fd, (info.st_mode & 07777) | (readable >> kReadToRun));
+}
+
+// The rights of the program itself, as the create will use them.
+int may_create_in(const fs::path& dir) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }

@@ -73,12 +73,28 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 // the new file keeps what the old one had.
 bool make_durable(int fd, const std::optional<fs::perms>&) { return ::_commit(fd) == 0; }
 
-bool put_in_place(const fs::path& scratch, const fs::path& target) {
+bool rename_replacing(const fs::path& scratch, const fs::path& target) {
   if (::MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   set_errno_from_last_error();
   return false;
 }
+
+// Without MOVEFILE_REPLACE_EXISTING a name in use is refused.
+bool rename_keeping(const fs::path& scratch, const fs::path& target) {
+  if (::MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  set_errno_from_last_error();
+  return false;
+}
+
+// MOVEFILE_WRITE_THROUGH has put the new name on the disk.
+void flush_directory(const fs::path&) {}
+
+// Windows runs a file by its name.
+void make_runnable(int) {}
+
+// Windows checks the rights when the file is made.
+int may_create_in(const fs::path&) { return 0; }
 
 unsigned long process_id() { return ::GetCurrentProcessId(); }
 

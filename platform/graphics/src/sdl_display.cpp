@@ -89,7 +89,7 @@ class SdlDisplay final : public Display {
   void handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) platform::end_program(1);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
-    for (Key key : dos_keys(event)) typed_.push_back(key);
+    for (Key key : keys_.dos_keys(event)) typed_.push_back(key);
   }
 
   bool video_ = false;
@@ -97,6 +97,7 @@ class SdlDisplay final : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
+  SdlKeyTranslator keys_;
   std::deque<Key> typed_;
 };
 

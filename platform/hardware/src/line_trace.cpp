@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/notices.h"
+
 namespace platform {
 
 LineTrace* LineTrace::from_environment() {
@@ -14,8 +16,8 @@ LineTrace* LineTrace::from_environment() {
     if (!path || !*path) return nullptr;
     auto* opened = new LineTrace(path);  // kept for the whole program: lines may trace until exit
     if (opened->is_open()) return opened;
-    std::fprintf(stderr, "ZEL_TRACE: cannot open %s: %s; the lines are not traced\n", path,
-                 opened->why_not_open_.c_str());
+    std::fprintf(stderr, "%s\n",
+                 format_notice(notices().trace_not_opened, path, opened->why_not_open_.c_str()).c_str());
     delete opened;
     return nullptr;
   }();

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,7 +11,10 @@
 #include "host_ports.h"
 #include "platform/fatal_signals.h"
 #include "platform/line_trace.h"
+#include "platform/line_witness.h"
+#include "platform/notices.h"
 #include "platform/pc_machine.h"
+#include "platform/port_report.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -24,17 +28,47 @@ struct PortDevice {
 constexpr PortDevice kDevices[] = {{"COM1", "ZEL_COM1"}, {"COM2", "ZEL_COM2"}};
 
 PcMachine* program_machine = nullptr;
-std::vector<std::string> absent_ports;
+// Why each port has no device, when it has none.
+std::array<std::string, std::size(kDevices)> absent_reasons;
+
+// What the device on port `index` did with what the program sent it, or what the program
+// itself found there; empty when the port was not used.
+std::string finding(int index) {
+  std::string found = port_report::found_line(index);
+  if (!found.empty()) return found;
+  Uart8250* uart = program_machine->uart(index);
+  if (uart == nullptr) return {};
+  const LineWitness witness = uart->witness();
+  const char* port = kDevices[index].port;
+  switch (witness.verdict()) {
+    case LineWitness::Verdict::not_asked:
+      return {};
+    case LineWitness::Verdict::nothing:
+      return format_notice(notices().port_saw_nothing, port);
+    case LineWitness::Verdict::echo:
+      return format_notice(notices().port_saw_echo, port);
+    case LineWitness::Verdict::noise:
+      return format_notice(notices().port_saw_noise, port,
+                           static_cast<unsigned long>(witness.foreign_bytes()));
+  }
+  return {};
+}
 
 // Runs at exit, after the program's cleanups have restored the terminal, so the reasons are
 // the last thing the user sees. They are given only when the program failed: then a missing
 // device may be why (the configurator found no ECU); after a good session on one port, the
-// other port's absence is nobody's concern. Stopping again here covers a program that
-// returns from main.
+// other port's absence is nobody's concern. Before the program connected, each port it used
+// is told too: what its device sent back. Stopping again here covers a program that returns
+// from main.
 void stop_and_report() {
   program_machine->stop();
   if (ending_status() == 0) return;
-  for (const std::string& reason : absent_ports) std::fprintf(stderr, "%s\n", reason.c_str());
+  const bool connected = port_report::is_connected();
+  for (int index = 0; index < static_cast<int>(std::size(kDevices)); ++index) {
+    const std::string& absent = absent_reasons[static_cast<std::size_t>(index)];
+    const std::string line = !absent.empty() ? absent : connected ? std::string() : finding(index);
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  }
 }
 
 }  // namespace
@@ -58,8 +92,10 @@ PcMachine& start_pc_hardware() {
     } catch (const std::system_error& e) {
       // "Inappropriate ioctl for device" would tell a technician nothing.
       bool no_terminal = e.code() == std::errc::inappropriate_io_control_operation;
-      absent_ports.push_back(std::string(device.port) +
-                             " not available: " + (no_terminal ? path + ": not a serial port" : e.what()));
+      const std::string why =
+          no_terminal ? format_notice(notices().not_a_serial_port, path.c_str()) : e.what();
+      absent_reasons[static_cast<std::size_t>(index)] =
+          format_notice(notices().port_not_available, device.port, why.c_str());
     }
   }
   PcMachine* machine = program_machine;

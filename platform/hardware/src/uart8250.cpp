@@ -192,6 +192,7 @@ void Uart8250::transmit_locked(std::uint8_t byte) {
 
 void Uart8250::shift_out_locked(std::uint8_t byte, Micros start) {
   if (line_) line_->write(byte);
+  witness_.sent(byte);
   shift_end_ = start + character_time(applied_);
   shift_timer_ = board_.after(shift_end_ - board_.now(), [this] { transmit_done(); });
 }
@@ -229,6 +230,7 @@ void Uart8250::receive(std::uint8_t byte, std::uint8_t errors) {
     if (lsr_ & kLsrDataReady) lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrOverrun);
     rbr_ = byte;
     lsr_ = static_cast<std::uint8_t>(lsr_ | kLsrDataReady | (errors & kLsrErrors));
+    witness_.received(byte);
     update_irq_locked();
   }
   board_.check_interrupts();
@@ -308,6 +310,11 @@ std::uint8_t Uart8250::peek_iir() const {
 bool Uart8250::irq_line() const {
   std::lock_guard lock(mutex_);
   return irq_up_;
+}
+
+LineWitness Uart8250::witness() const {
+  std::lock_guard lock(mutex_);
+  return witness_;
 }
 
 }  // namespace platform

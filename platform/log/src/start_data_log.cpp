@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/data_log.h"
+#include "platform/notices.h"
 
 namespace platform {
 
@@ -16,8 +17,10 @@ DataLog* program_log = nullptr;
 void finish_and_report() {
   program_log->end_session();
   if (program_log->write_error() == 0) return;
-  std::fprintf(stderr, "ZEL_LOG: writing %s failed: %s; the log ends there\n", program_log->path().c_str(),
-               std::strerror(program_log->write_error()));
+  std::fprintf(stderr, "%s\n",
+               format_notice(notices().log_write_failed, program_log->path().c_str(),
+                             std::strerror(program_log->write_error()))
+                   .c_str());
 }
 
 }  // namespace
@@ -29,8 +32,8 @@ void start_data_log() {
   if (!path || !*path) return;
   auto* opened = new DataLog(path);  // kept for the whole program: every view appends to it
   if (!opened->is_open()) {
-    std::fprintf(stderr, "ZEL_LOG: cannot open %s: %s; the live view is not logged\n", path,
-                 opened->why_not_open().c_str());
+    std::fprintf(stderr, "%s\n",
+                 format_notice(notices().log_not_opened, path, opened->why_not_open().c_str()).c_str());
     delete opened;
     return;
   }

@@ -17,6 +17,7 @@
 #include "ecusim/ecu.h"
 #include "ecusim/eeprom_file.h"
 #include "ecusim/replay.h"
+#include "ecusim/settings_file.h"
 #include "ecusim/trace.h"
 #include "options.h"
 #include "pseudo_terminal.h"
@@ -129,8 +130,9 @@ std::unique_ptr<Responder> make_responder(const ecusim::app::Options& options) {
         ecusim::answered_line(lines, options.replay_device, options.replay), options.ecu.silence_limit);
   }
   if (!options.eeprom.empty()) ecusim::check_eeprom_savable(options.eeprom);
-  ecusim::Memory memory(options.eeprom.empty() ? ecusim::factory_defaults()
-                                               : ecusim::load_eeprom(options.eeprom));
+  ecusim::Memory memory(!options.zel.empty()      ? ecusim::memory_from_settings_file(options.zel)
+                        : !options.eeprom.empty() ? ecusim::load_eeprom(options.eeprom)
+                                                  : ecusim::factory_defaults());
   return std::make_unique<ModelResponder>(options, std::move(memory));
 }
 

@@ -22,8 +22,8 @@ constexpr std::uint8_t kBuildOwnCode = ZEL_CLIENTE;
 constexpr std::uint8_t kBuildUniversalCode = ZEL_CLIENTE_UNIVERSALE;
 
 // The options that shape the model's replies, which a replay takes from its recording.
-constexpr std::string_view kModelOptions[] = {"--customer", "--eeprom", "--fault",      "--seed",
-                                              "--paced",    "--baud",   "--reaction-us"};
+constexpr std::string_view kModelOptions[] = {"--customer", "--eeprom",      "--zel",  "--learn", "--fault",
+                                              "--seed",     "--reaction-us", "--baud", "--paced"};
 
 // The rates a PC's serial port offers for --paced.
 constexpr unsigned long long kSlowestBaud = 50, kFastestBaud = 115200;
@@ -65,6 +65,14 @@ std::string usage() {
          "                      default), 'universal', or any byte (0-255 or 0x00-0xFF)\n"
          "  --eeprom FILE       keep settings and data memory in FILE (read at start; a missing\n"
          "                      file means factory defaults; FILE must be writable)\n"
+         "  --zel FILE.zel      start with the memory a settings file gives: its 59 bytes at\n"
+         "                      data addresses 162 to 220, everything else (the settings\n"
+         "                      included) from the factory defaults. The ECU then holds\n"
+         "                      still: it does not learn, so the bytes it keeps up to date\n"
+         "                      itself (the default position, the full-power threshold)\n"
+         "                      stay as the file gave them. Nothing is written back to FILE.\n"
+         "                      Not with --eeprom\n"
+         "  --learn             with --zel: learn as a running ECU does\n"
          "  --fault SPEC        inject a fault, repeatable. SPEC is KIND=RATE (a probability per\n"
          "                      request), KIND@N,N,... (the numbers of the requests it hits,\n"
          "                      from 1) or both; slow takes :MS (default 40); #OP at the end\n"
@@ -87,8 +95,9 @@ std::string usage() {
          "                      and with its recorded delay (the last one again once they are\n"
          "                      used up); a request never recorded gets no reply. At the end\n"
          "                      the requests never recorded are listed on stderr. Not with\n"
-         "                      --customer, --eeprom, --fault, --seed, --paced, --baud or\n"
-         "                      --reaction-us: the recording gives every reply and its timing\n"
+         "                      --customer, --eeprom, --zel, --learn, --fault, --seed, --paced,\n"
+         "                      --baud or --reaction-us: the recording gives every reply and its\n"
+         "                      timing\n"
          "  --replay-device DEV the device of TRACE to replay, when more than one received\n"
          "                      bytes (default: the only one that did)\n"
          "  --help              show this text\n";
@@ -99,6 +108,7 @@ Options parse_options(const std::vector<std::string>& args) {
   o.ecu.own_code = kBuildOwnCode;
   o.ecu.customer_code = kBuildOwnCode;
   unsigned long long baud = 4800;
+  bool learn = false;
   std::vector<std::string> model_options;  // given, and meaningless in a replay
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -130,6 +140,12 @@ Options parse_options(const std::vector<std::string>& args) {
     } else if (name == "--eeprom") {
       o.eeprom = value();
       if (o.eeprom.empty()) bad("--eeprom needs a file name");
+    } else if (name == "--zel") {
+      o.zel = value();
+      if (o.zel.empty()) bad("--zel needs a file name");
+    } else if (name == "--learn") {
+      flag();
+      learn = true;
     } else if (name == "--fault") {
       o.ecu.faults.rules.push_back(parse_fault_rule(value()));
     } else if (name == "--seed") {
@@ -160,6 +176,10 @@ Options parse_options(const std::vector<std::string>& args) {
     bad(model_options.front() +
         " has no meaning with --replay: the recording gives every reply and its timing");
   if (o.replay.empty() && !o.replay_device.empty()) bad("--replay-device needs --replay");
+  if (!o.zel.empty() && !o.eeprom.empty()) bad("--zel and --eeprom both give the memory: name one of them");
+  if (learn && o.zel.empty()) bad("--learn needs --zel (without it the ECU learns anyway)");
+  // An ECU taken from a settings file holds still unless asked to learn.
+  o.ecu.learns = o.zel.empty() || learn;
   // 10 bits a byte: start bit, 8 data bits, stop bit.
   o.ecu.timing.byte_time = static_cast<Micros>((10'000'000 + baud - 1) / baud);
   o.ecu.silence_limit = std::max<Micros>(o.ecu.silence_limit, 3 * o.ecu.timing.byte_time);

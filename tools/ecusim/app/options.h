@@ -11,6 +11,7 @@ namespace ecusim::app {
 struct Options {
   EcuConfig ecu;
   std::string eeprom;  // empty: memory starts from factory defaults and is not kept
+  std::string zel;     // a settings file whose block the memory starts with; not kept either
   std::string link;    // empty: no symbolic link to the slave side
   bool trace = false;
   std::string trace_file;  // empty with trace: stderr

@@ -74,7 +74,8 @@ std::uint8_t tps_from_ecu_form(std::uint8_t byte, std::uint8_t tps_type, std::ui
   return byte;
 }
 
-Engine::Engine(Micros start) : start_(start), now_(start), mixture_(kDelayTicks, 0.0) {}
+Engine::Engine(Micros start, bool learns)
+    : start_(start), learns_(learns), now_(start), mixture_(kDelayTicks, 0.0) {}
 
 void Engine::advance(Micros now, Memory& memory) {
   constexpr Micros kLongestRun = 60'000'000;
@@ -117,8 +118,11 @@ void Engine::tick(Memory& m) {
   if (throttle() < 0.02) learnt_min_tps_ = std::min(learnt_min_tps_, tps);
   highest_tps_ = std::max(highest_tps_, tps);
   const int min_tps = fixed_min ? tps_from_ecu_form(fixed_min, tps_type, hysteresis) : learnt_min_tps_;
-  const int learnt_threshold = learnt_min_tps_ + (highest_tps_ - learnt_min_tps_) * 4 / 5;
-  m.set_data(address::kPowerThresholdInUse, tps_to_ecu_form(learnt_threshold, tps_type, hysteresis));
+  const int learnt_threshold =
+      learns_ ? learnt_min_tps_ + (highest_tps_ - learnt_min_tps_) * 4 / 5
+              : tps_from_ecu_form(m.data(address::kPowerThresholdInUse), tps_type, hysteresis);
+  if (learns_)
+    m.set_data(address::kPowerThresholdInUse, tps_to_ecu_form(learnt_threshold, tps_type, hysteresis));
   const std::uint8_t fixed_threshold = m.setting(setting::kFixedPowerThreshold);
   const int threshold =
       fixed_threshold ? tps_from_ecu_form(fixed_threshold, tps_type, hysteresis) : learnt_threshold;
@@ -171,6 +175,7 @@ void Engine::tick(Memory& m) {
   control(m, reading_volts(sensor_, m.setting(setting::kLambdaSensorType)));
 
   // The default position in use: fixed by setting 5, or learnt while cruising.
+  if (!learns_) return;
   std::uint8_t flags = m.data(address::kStatusFlags);
   if (m.setting(setting::kFixedDefault)) {
     flags |= 8;

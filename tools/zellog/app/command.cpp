@@ -1,6 +1,8 @@
 #include "command.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +28,18 @@ struct PlotRequest {
   std::filesystem::path log;
   std::filesystem::path output;
   ImageFormat format = ImageFormat::png;
+  TimeWindow window;
 };
+
+// A time in seconds for --from or --to: a number, 0 or more.
+double seconds_of(const std::string& option, const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < 0)
+    throw Usage(option + " takes a time in seconds, 0 or more, not \"" + text + "\"");
+  return value;
+}
 
 PlotRequest parse_plot(const std::vector<std::string>& args) {
   PlotRequest request;
@@ -40,6 +53,9 @@ PlotRequest parse_plot(const std::vector<std::string>& args) {
     if (arg == "-o" || arg == "--output") {
       if (k + 1 == args.size()) throw Usage(arg + " needs the name of the image to write");
       output = args[++k];
+    } else if (arg == "--from" || arg == "--to") {
+      if (k + 1 == args.size()) throw Usage(arg + " needs a time in seconds");
+      (arg == "--from" ? request.window.from : request.window.to) = seconds_of(arg, args[++k]);
     } else if (arg.size() > 1 && arg.starts_with('-')) {
       throw Usage("unknown option " + arg);
     } else if (log) {
@@ -48,6 +64,8 @@ PlotRequest parse_plot(const std::vector<std::string>& args) {
       log = arg;
     }
   }
+  if (request.window.from && request.window.to && *request.window.from >= *request.window.to)
+    throw Usage("--from must come before --to");
   if (!log) throw Usage("name the log to plot");
   if (!output) throw Usage("name the image to write with -o FILE.png or -o FILE.svg");
   const std::optional<ImageFormat> format = image_format(*output);
@@ -79,7 +97,13 @@ int plot(const PlotRequest& request, std::ostream& err) {
     err << ": " << bad.what() << "\n";
     return kFailed;
   }
-  plot_drive(drive, "Live view log: " + request.log.filename().string(), request.output, request.format);
+  try {
+    plot_drive(drive, "Live view log: " + request.log.filename().string(), request.output, request.format,
+               request.window);
+  } catch (const NoFrames& none) {
+    err << "zel-log: " << request.log.string() << ": " << none.what() << "\n";
+    return kFailed;
+  }
   return kDone;
 }
 
@@ -90,30 +114,37 @@ std::string manual() {
          "    zel-log - plot the data log of the configurator's live view\n"
          "\n"
          "SYNOPSIS\n"
-         "    zel-log plot LOG.csv -o IMAGE.png\n"
-         "    zel-log plot LOG.csv -o IMAGE.svg\n"
+         "    zel-log plot LOG.csv -o IMAGE.png [--from SECONDS] [--to SECONDS]\n"
+         "    zel-log plot LOG.csv -o IMAGE.svg [--from SECONDS] [--to SECONDS]\n"
          "    zel-log --help\n"
          "\n"
          "DESCRIPTION\n"
          "    A configurator started with ZEL_LOG=LOG.csv appends one row to LOG.csv for every\n"
          "    frame its live view draws. zel-log plot draws the engine speed, the lambda-sensor\n"
-         "    voltage and the TPS voltage of that log in three panels stacked on one time axis,\n"
-         "    as a PNG image or an SVG drawing, chosen by the image's name. The view sessions of\n"
-         "    a log follow one another on the time axis, a dashed line where each further one\n"
-         "    begins; a trace breaks where no frame came for more than a second.\n"
+         "    voltage (with a dashed line at 0.45 V, where a 0-1 V sensor switches between lean\n"
+         "    and rich), the TPS voltage, and the actuator's position with its default position,\n"
+         "    in four panels stacked on one time axis, as a PNG image or an SVG drawing, chosen\n"
+         "    by the image's name. The view sessions of a log follow one another on the time\n"
+         "    axis, a dashed line where each further one begins: the log holds each session's\n"
+         "    own times, from 0, and not the time that passed between two sessions. A trace\n"
+         "    breaks where no frame came for more than a second.\n"
          "\n"
-         "    The log needs the columns time_ms, rpm, lambda_v and tps_v, in any order; other\n"
-         "    columns are not read. A missing column, an empty field or one that is not a\n"
-         "    number, a time that goes back within a session, or a log with no rows is refused\n"
-         "    with the line it is on.\n"
+         "    The log needs the columns time_ms, rpm, lambda_v and tps_v, in any order, and\n"
+         "    reads actuator_steps and default_steps when it has them; other columns are not\n"
+         "    read. A missing column, an empty field or one that is not a number, a time that\n"
+         "    goes back within a session, or a log with no rows is refused with the line it is\n"
+         "    on.\n"
          "\n"
          "OPTIONS\n"
          "    -o, --output IMAGE   the image to write (.png or .svg); it is replaced\n"
+         "    --from SECONDS       plot from this time on (seconds on the plot's time axis,\n"
+         "                         from the start of the log's first view session)\n"
+         "    --to SECONDS         plot up to this time\n"
          "    -h, --help           show this text\n"
          "\n"
          "EXIT STATUS\n"
-         "    0 the image is written; 1 the log cannot be read or is refused, or the image\n"
-         "    cannot be written; 2 a bad command line.\n";
+         "    0 the image is written; 1 the log cannot be read or is refused, holds no frame\n"
+         "    between --from and --to, or the image cannot be written; 2 a bad command line.\n";
 }
 
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -45,6 +45,9 @@ std::vector<Session> read_drive(const LogTable& table) {
   if (!missing.empty()) throw BadLog(0, "no column " + missing + " in the header");
   if (table.sessions.empty()) throw BadLog(0, "the log holds no rows");
 
+  const std::optional<std::size_t> actuator = table.column(COLONNE_REGISTRO[REG_POSIZIONE]);
+  const std::optional<std::size_t> default_position = table.column(COLONNE_REGISTRO[REG_DEFAULT]);
+
   std::vector<Session> drive;
   for (const std::vector<Row>& rows : table.sessions) {
     Session& session = drive.emplace_back();
@@ -55,8 +58,12 @@ std::vector<Session> read_drive(const LogTable& table) {
         throw BadLog(row.line, std::string(names[0]) + " goes back from " + time_text(previous_ms) + " to " +
                                    time_text(ms) + " within a view session");
       previous_ms = ms;
-      session.push_back(Sample{ms / 1000, number(row, index[1], names[1]), number(row, index[2], names[2]),
-                               number(row, index[3], names[3])});
+      Sample& sample =
+          session.emplace_back(Sample{ms / 1000, number(row, index[1], names[1]),
+                                      number(row, index[2], names[2]), number(row, index[3], names[3])});
+      if (actuator) sample.actuator_steps = number(row, *actuator, COLONNE_REGISTRO[REG_POSIZIONE]);
+      if (default_position)
+        sample.default_steps = number(row, *default_position, COLONNE_REGISTRO[REG_DEFAULT]);
     }
   }
   return drive;

@@ -49,7 +49,7 @@ class EcuLimits {
     kNever,        // no screen writes it
     kBytes,        // one of `allowed`
     kTps,          // a TPS count in the ECU's form: below 256 - hysteresis for a mono-Bosch TPS
-    kRaised,       // 195: raised by the growth of 194 just written
+    kRaised,       // 195: raised by the growth of 194 just written, held at 255
     kLimit,        // 198: the larger reference plus 2, at most 255
     kCopy,         // 201: the cruise reference just written
     kCutOffSpeed,  // 204: at most the period of 1200 rpm; rescaled on an ignition change

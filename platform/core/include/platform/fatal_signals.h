@@ -26,7 +26,8 @@ using Slot = int;
 constexpr Slot kNoSlot = -1;
 
 // Catches every fatal signal the program was not started with ignored (a signal ignored
-// under nohup stays ignored). Once per program; later calls do nothing.
+// under nohup stays ignored), and ignores SIGXFSZ: a write beyond the host's file-size limit
+// is then a failed write. Once per program; later calls do nothing.
 void install();
 
 // Each returns kNoSlot when no slot is free or the text does not fit one; the change is
@@ -36,9 +37,6 @@ Slot write_on_signal(int fd, std::string_view bytes);
 // the program on a device that someone else keeps open.
 Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive);
 Slot remove_on_signal(std::string_view path);
-// Removes the file only while it is still empty: a name claimed by an empty file for content
-// still to come goes, and so does nothing once the content has taken its place.
-Slot remove_empty_on_signal(std::string_view path);
 // The change has been undone: the slot is free again. kNoSlot is ignored.
 void release(Slot slot);
 

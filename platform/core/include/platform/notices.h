@@ -6,6 +6,8 @@
 //
 // Each text is a printf format whose conversions are fixed by its comment below; a text
 // handed in must keep them, in the same order.
+#include <string>
+
 namespace platform {
 
 struct Notices {
@@ -41,5 +43,8 @@ struct Notices {
 const Notices& notices();
 // Hands in the program's texts; `texts` must outlive the program (a signal handler reads it).
 void set_notices(const Notices& texts);
+
+// A notice filled in, however long (a path may be).
+std::string format_notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace platform

@@ -15,15 +15,18 @@
 // Names: DOS paths take an optional drive letter ("c:"), '\' or '/' between steps, "." and "..".
 // Repeated separators count as one. A path can never climb above its drive's root ("..", or a
 // host symbolic link that leads outside the drive's folder): such a path is not found. Lookups
-// ignore case, as DOS does; a new file or directory gets the name as typed. Host names that are
+// ignore case, as DOS does; a new file or directory gets the name as typed. Where host names
+// differ only in case ("A.ZEL" and "a.zel"), the first in byte order is the file, for every
+// service and whatever the spelling of the path; the others are not reached. Host names that are
 // not 8.3 names (too long, a leading '.', characters DOS does not allow) do not exist for these
 // services: find skips them and no DOS path reaches them. Host dotfiles are therefore never listed,
 // whatever the attribute mask; no entry ever carries the hidden, system or volume-label attribute.
 //
 // Attributes: directories carry kDirectory; regular files carry kArchive, plus kReadOnly when the
 // host file has no owner write permission. A read-only file cannot be opened for writing or
-// deleted, whoever runs the program. A new file named .EXE or .COM gets the host's run
-// permission, so that a program a DOS program copies runs where it was copied to.
+// deleted, whoever runs the program. A file named .EXE or .COM that is made new or written anew
+// (create_new_file, open_file with "w") gets the host's run permission, so that a program a DOS
+// program copies runs where it was copied to, also over an older file of the same name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -104,13 +107,16 @@ Error make_directory(std::string_view path);
 // Creates an empty file that must not exist yet (file_exists when it does, access_denied when
 // the name is a directory) and closes it.
 Error create_new_file(std::string_view path);
-// While a file made by create_new_file waits for its content, a fatal signal that ends the
-// program removes it if it is still empty (platform/fatal_signals.h), so that a name claimed
-// for a file never stays behind as an empty file. Returns the claim for keep_on_signal, or -1
-// when the path leads to no file.
-int remove_on_signal_while_empty(std::string_view path);
-// The file has its content (or is gone): a signal leaves it alone from now on. -1 is ignored.
-void keep_on_signal(int claim);
+// What create_new_file would answer for `path`, without making anything: ok when the name is
+// free in a directory the program may write in.
+Error check_new_file(std::string_view path);
+// Makes a new file `path` holding `bytes`, with create-new semantics, and takes the name only
+// once the content is whole: the bytes go to a new host file in the same directory (under a
+// name no DOS path reaches), are flushed to the disk, and only then is that file linked under
+// the name. A program killed on the way (a power cut included) leaves no file under the name.
+// file_exists when the name is taken, also by a file that took it while the bytes were written
+// (that file is left alone); on any failure nothing is left behind.
+Error create_file(std::string_view path, std::span<const std::uint8_t> bytes);
 // Opens a file with a C mode ("rb", "r+b", "w+b", "at", ...). Binary modes pass bytes unchanged;
 // text modes (no 'b') write each "\n" as "\r\n" and read "\r\n" as "\n" up to a Ctrl-Z, as DOS
 // text files are, and cannot seek. Null on failure, with the reason in `error` when given.
@@ -124,8 +130,15 @@ std::FILE* open_file(std::string_view path, std::string_view mode, Error* error 
 Error replace_file(std::string_view path, std::span<const std::uint8_t> bytes);
 // Deletes a file: not_found when missing, access_denied for a directory or a read-only file.
 Error delete_file(std::string_view path);
+// Cuts a file back to its first `size` bytes, as DOS does for a write of no bytes at that
+// position (a file already that short is left as it is): not_found when missing, access_denied
+// for a directory or a read-only file.
+Error truncate_file(std::string_view path, std::uint32_t size);
 // True when the path names an existing file or directory.
 bool file_exists(std::string_view path);
+// True when `a` and `b` spell the same name: DOS names ignore the case of their letters
+// ("CARICA.ZEL", "carica.zel"), and so do their extensions.
+bool same_name(std::string_view a, std::string_view b);
 
 // The host path a DOS path stands for (existing entries under their host spelling), or the error
 // that any service given this path would report.
@@ -133,6 +146,12 @@ Error host_path(std::string_view path, std::filesystem::path& out);
 // The host folder behind a drive letter, when it has one.
 std::optional<std::filesystem::path> drive_folder(char letter);
 
+// For the programs, once at start: takes the drive folders and the start directory now. Drive D
+// is the start directory by its path, so a folder removed and made again under the same path
+// before the first file operation is still drive D. Installs the fatal signals
+// (platform/fatal_signals.h), so that a scratch file never outlives the program and a write past
+// the host's file-size limit is a failed write.
+void start_drives();
 // Reads the drive folders from the environment and the start directory from the host again,
 // forgetting every current directory (tests that set the environment call it).
 void reload_drives();

@@ -16,6 +16,7 @@
 #include "platform/board.h"
 #include "platform/io_bus.h"
 #include "platform/line.h"
+#include "platform/line_witness.h"
 
 namespace platform {
 
@@ -125,6 +126,8 @@ class Uart8250 final : public IoDevice {
   std::uint8_t peek_mcr() const;
   std::uint8_t peek_iir() const;
   bool irq_line() const;
+  // What the wire brought back to what the chip sent on it, since the chip was made.
+  LineWitness witness() const;
 
  private:
   std::uint8_t read_locked(std::uint16_t offset);
@@ -169,6 +172,7 @@ class Uart8250 final : public IoDevice {
   // of the last byte that ended was noticed.
   Micros shift_end_ = 0;
   Micros end_noticed_ = -(Micros{1} << 62);  // no byte has ended yet
+  LineWitness witness_;
 };
 
 }  // namespace platform

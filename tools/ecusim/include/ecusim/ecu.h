@@ -23,7 +23,8 @@
 // values); an identification request discards it (a new session: the PC that opened it is
 // gone), as does an erase. Command 13 (a whole configuration file has been written) makes
 // the ECU forget its learnt values and learn them again with the new configuration, when the
-// group is committed (at once outside a group).
+// group is committed (at once outside a group). An ECU that does not learn (EcuConfig::learns)
+// keeps every byte of its memory as written.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,6 +60,10 @@ struct EcuConfig {
   Micros silence_limit = 5000;  // a partial request followed by this much silence is dropped
   FaultPlan faults;
   Micros start = 0;  // when the engine was started
+  // Off, the engine runs and the live values move, but the bytes the ECU maintains itself
+  // (the default position in use, the full-power threshold in use, the status flags) stay
+  // as the memory gave them: an ECU taken from a settings file keeps that file's bytes.
+  bool learns = true;
 };
 
 struct TimedByte {

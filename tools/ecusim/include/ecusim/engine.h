@@ -15,7 +15,8 @@
 // The model also keeps the bytes the ECU maintains itself: the default position in use
 // (data 168, learnt during cruise unless setting 5 fixes it), the full-power TPS threshold in
 // use (data 197, from the highest throttle seen unless setting 10 fixes it) and the status
-// flags (data 122, bit value 8 once the default position is fixed or learnt).
+// flags (data 122, bit value 8 once the default position is fixed or learnt), unless it is
+// made not to learn: then those bytes are read as the memory holds them and never written.
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,7 @@ class Engine {
   static constexpr Micros kCycle = 30'000'000;  // one drive cycle
   static constexpr Micros kTransportDelay = 200'000;
 
-  explicit Engine(Micros start = 0);
+  explicit Engine(Micros start = 0, bool learns = true);
 
   // Runs the engine and the control loop up to `now` with the parameters in `memory`, and
   // writes back the bytes the ECU maintains. After a long pause only the last minute is
@@ -62,6 +63,7 @@ class Engine {
   double rpm() const;
 
   Micros start_;
+  bool learns_;
   Micros now_;
   Phase phase_ = Phase::kColdSensor;
   int actuator_ = 100;

@@ -1,0 +1,33 @@
+# cmake -DPROGRAM=... -DNAME=... -DVERSION=... -DOUTPUT=... -P ManualFromHelp.cmake
+#
+# The manual page of a program whose --help already is its manual (headings in capitals at the
+# margin, their text indented): each heading becomes a section, its text is kept as it is laid
+# out (help2man would fold such a text into one paragraph of the wrong section).
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help ended with ${result}")
+endif()
+string(TOUPPER "${NAME}" title)
+set(page ".TH ${title} 1 \"\" \"${NAME} ${VERSION}\" \"User Commands\"\n")
+set(open FALSE)
+string(REPLACE ";" "\\;" help "${help}")
+string(REPLACE "\n" ";" lines "${help}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[A-Z][A-Z ]+$")
+    if(open)
+      string(APPEND page ".fi\n")
+    endif()
+    string(APPEND page ".SH ${line}\n.nf\n")
+    set(open TRUE)
+  else()
+    string(REGEX REPLACE "^    " "" line "${line}")
+    string(REPLACE "\\" "\\e" line "${line}")
+    string(REGEX REPLACE "^([.'])" "\\\\&\\1" line "${line}")
+    string(REGEX REPLACE "^-" "\\\\-" line "${line}")
+    string(APPEND page "${line}\n")
+  endif()
+endforeach()
+if(open)
+  string(APPEND page ".fi\n")
+endif()
+file(WRITE ${OUTPUT} "${page}")
