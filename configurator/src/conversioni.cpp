@@ -7,7 +7,6 @@
 
 #include "cost.h"
 #include "messages/catalogo.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -146,30 +145,6 @@ void TestoGiri(char* testo, std::size_t dimensione, std::uint8_t digitale, std::
   char numero[LUNGHEZZA_NUMERO];
   std::snprintf(numero, sizeof numero, comuni.formato_naturale, unsigned{ConversioneGiri(digitale, n_cil)});
   std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_giri.s);
-}
-
-void StampaAnalogico(std::uint8_t value) {
-  char testo[LUNGHEZZA_VALORE];
-  TestoAnalogico(testo, sizeof testo, value);
-  cprintf(comuni.formato_s, testo);
-}
-
-void StampaPosizione(std::uint8_t value, std::uint8_t segno) {
-  char testo[LUNGHEZZA_VALORE];
-  TestoPosizione(testo, sizeof testo, value, segno);
-  cprintf(comuni.formato_s, testo);
-}
-
-void StampaMilli(std::uint8_t value) {
-  char testo[LUNGHEZZA_VALORE];
-  TestoMilli(testo, sizeof testo, value);
-  cprintf(comuni.formato_s, testo);
-}
-
-void StampaTempo(std::uint8_t value, std::uint8_t base_ms) {
-  char testo[LUNGHEZZA_VALORE];
-  TestoTempo(testo, sizeof testo, value, base_ms);
-  cprintf(comuni.formato_s, testo);
 }
 
 void FormattaNumero(char* testo, std::size_t dimensione, double valore, int cifre) {

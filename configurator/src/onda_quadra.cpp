@@ -30,16 +30,11 @@ constexpr std::uint8_t STANDARD_BASSO = 20;
 
 constexpr int RIGA_EMULAZIONE = 5;
 
-// Times count 20 ms steps; the disconnected-sensor time counts whole periods of 256
-// steps (5.12 s) in H and the remainder in L, L = 0 standing for a whole period.
-constexpr std::uint8_t MS_PER_PASSO = 20;
+// The steps and periods of the wave's times (testi_valori.h): at most 254 whole periods
+// before the remainder.
 constexpr double PASSI_PER_SECONDO = 50;
-constexpr double SECONDI_PER_PASSO = 0.02;
-constexpr double SECONDI_PER_PERIODO = 5.12;
-constexpr int PASSI_PER_PERIODO = 256;
 constexpr float PERIODI_MASSIMI = 254;
 constexpr std::uint8_t H_MASSIMO = 255;
-constexpr int CIFRE_SCONNESSA = 4;
 
 // The menu's two choices, one blank row apart.
 constexpr std::uint16_t RIGA_TITOLO = 3;
@@ -82,7 +77,7 @@ std::uint8_t Domanda(int indice, int colore, const char* prompt, double& v) {
 
 // A level time in seconds as 20 ms steps, 1 to 255.
 std::uint8_t PassiLivello(double secondi) {
-  return ByteEntro(static_cast<float>(secondi * 1000 / MS_PER_PASSO), 1, 255);
+  return ByteEntro(static_cast<float>(secondi * 1000 / MS_PER_PASSO_ONDA), 1, 255);
 }
 
 // A level-time question written to `slot` and `indirizzo`; 0 unless the write failed.
@@ -95,7 +90,7 @@ std::int16_t DomandaLivello(int indice, int colore, std::uint8_t slot, std::uint
 
 // The disconnected-sensor time in seconds as the pair (H, L).
 void PeriodiSconnessa(double secondi, std::uint8_t& h, std::uint8_t& l) {
-  const auto periodi = static_cast<float>(secondi / SECONDI_PER_PERIODO);
+  const auto periodi = static_cast<float>(secondi / SECONDI_PER_PERIODO_ONDA);
   if (periodi > PERIODI_MASSIMI) {
     h = H_MASSIMO;
     l = 0;
@@ -105,7 +100,7 @@ void PeriodiSconnessa(double secondi, std::uint8_t& h, std::uint8_t& l) {
   // The remainder is held in single precision, as every typed value is, before it is
   // truncated: 5.12 has no exact binary form, and in double precision 6 s would come out
   // one step short (43.999...).
-  const auto resto = static_cast<float>((secondi - h * SECONDI_PER_PERIODO) * PASSI_PER_SECONDO);
+  const auto resto = static_cast<float>((secondi - h * SECONDI_PER_PERIODO_ONDA) * PASSI_PER_SECONDO);
   l = static_cast<std::uint8_t>(static_cast<long>(std::trunc(resto)));
   if (l != 0) ++h;
 }
@@ -186,22 +181,6 @@ void CostruzioneOnda() {
     attive[RIGA_EMULAZIONE] = testi->scelte_emulazione[EMULAZIONE_ONDA_QUADRA];
     return std::int16_t{0};
   }));
-}
-
-void TestoLivelloOnda(char* testo, std::size_t dimensione, std::uint8_t passi) {
-  TestoTempo(testo, dimensione, passi, MS_PER_PASSO);
-}
-
-void TestoSconnessa(char* testo, std::size_t dimensione, std::uint8_t h, std::uint8_t l) {
-  const int passi = l != 0 ? l : PASSI_PER_PERIODO;
-  char numero[LUNGHEZZA_NUMERO];
-  FormattaNumero(numero, sizeof numero, (h - 1) * SECONDI_PER_PERIODO + passi * SECONDI_PER_PASSO,
-                 CIFRE_SCONNESSA);
-  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_secondi.s);
-}
-
-void TestoNumeroOnde(char* testo, std::size_t dimensione, std::uint8_t numero) {
-  FormattaNumero(testo, dimensione, numero != 0 ? numero : 1, CIFRE_SCONNESSA);
 }
 
 void StampaValoriOnda() {

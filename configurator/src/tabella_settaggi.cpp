@@ -7,6 +7,7 @@
 
 #include "configurator/conversioni.h"
 #include "configurator/schermo.h"
+#include "configurator/stampa_valori.h"
 #include "configurator/visualizzazione.h"
 #include "cost.h"
 #include "messages/catalogo.h"
@@ -30,15 +31,8 @@ constexpr int RIGA_INTESTAZIONE = 4;
 constexpr int COLONNA_PIEDE = 5;
 constexpr int RIGA_PIEDE = 24;
 
-// A signed position is held in sign-and-magnitude form; 127 marks a function that is off.
-constexpr std::uint8_t BIT_SEGNO = 0x80;
-constexpr std::uint8_t POSIZIONE_DISINSERITA = 127;
-
 // The cut-off type whose deceleration margin counts.
 constexpr std::uint8_t CUTOFF_CON_DECELERATA = 2;
-
-constexpr int CIFRE_RITARDO_SONDA = 4;
-constexpr unsigned SECONDI_PER_UNITA_RITARDO = 5;
 
 struct Tabella {
   const char* titolo;
@@ -307,28 +301,6 @@ bool TrovaMenu(std::uint8_t menu, Menu& trovato) {
 }
 
 }  // namespace
-
-void TestoRitardoSonda(char* testo, std::size_t dimensione, std::uint8_t valore) {
-  char numero[LUNGHEZZA_NUMERO];
-  FormattaNumero(numero, sizeof numero, valore * SECONDI_PER_UNITA_RITARDO, CIFRE_RITARDO_SONDA);
-  std::snprintf(testo, dimensione, comuni.formato_ss, numero, testi->unita_secondi.s);
-}
-
-void TestoPosizioneConSegno(char* testo, std::size_t dimensione, std::uint8_t valore) {
-  TestoPosizione(testo, dimensione, valore, static_cast<std::uint8_t>((valore & BIT_SEGNO) != 0));
-}
-
-void TestoPosizioneDisinseribile(char* testo, std::size_t dimensione, std::uint8_t valore) {
-  if (valore == POSIZIONE_DISINSERITA)
-    std::snprintf(testo, dimensione, comuni.formato_s, testi->scelte_on_off[0].s);
-  else
-    TestoPosizioneConSegno(testo, dimensione, valore);
-}
-
-// The deceleration margins count from 1; a byte of 0 names none of them.
-const char* TestoMargineDecelerata(std::uint8_t valore) {
-  return valore == 0 ? comuni.non_attivo.s : TestoOpzione(comuni.tipo_decelerata, valore - 1u);
-}
 
 bool Disinserito(const char* testo) {
   return testo != nullptr && std::strcmp(testo, testi->scelte_on_off[0]) == 0;

@@ -8,6 +8,7 @@
 #include "configurator/conversioni.h"
 #include "configurator/protocollo.h"
 #include "configurator/schermo.h"
+#include "configurator/stampa_valori.h"
 #include "cost.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"

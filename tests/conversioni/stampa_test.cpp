@@ -4,6 +4,7 @@
 #include <string>
 
 #include "configurator/conversioni.h"
+#include "configurator/stampa_valori.h"
 #include "messages/catalogo.h"
 #include "platform/console.h"
 #include "platform/memory_console.h"

@@ -285,10 +285,15 @@ TEST(EcuSimProgram, BadCommandLinesAndFilesAreRefusedClearly) {
       {{"--baud", "fast"}, 2, "--baud: 'fast' is not a whole number from 50 to 115200"},
       {{"--baud", "20"}, 2, "--baud: '20' is not a whole number from 50 to 115200"},
       {{"--baud", "200000"}, 2, "--baud: '200000' is not a whole number from 50 to 115200"},
+      {{"--cycle-ms", "99"}, 2, "--cycle-ms: '99' is not a whole number from 100 to 3600000"},
+      {{"--cycle-ms", "3600001"}, 2, "--cycle-ms: '3600001' is not a whole number from 100 to 3600000"},
       {{"--replay", (dir / "trace.log").string(), "--eeprom", (dir / "e.txt").string()},
        2,
        "--eeprom has no meaning with --replay"},
       {{"--paced", "--replay", (dir / "trace.log").string()}, 2, "--paced has no meaning with --replay"},
+      {{"--cycle-ms", "2000", "--replay", (dir / "trace.log").string()},
+       2,
+       "--cycle-ms has no meaning with --replay"},
       {{"--replay-device", "/dev/pts/1"}, 2, "--replay-device needs --replay"},
       {{"--replay", (dir / "none.log").string()}, 1, "none.log: cannot be read: No such file"},
       {{"--replay", (dir / "bad.txt").string()}, 1, "bad.txt:1: too few fields"},
@@ -310,8 +315,8 @@ TEST(EcuSimProgram, HelpListsTheOptions) {
   e2e::EcuSimChild sim(ZEL_ECU_SIM, {"--help"});
   EXPECT_EQ(sim.wait_for_end(), ChildEnd::exit_status(0));
   std::string help = sim.output();
-  for (const char* option : {"--customer", "--eeprom", "--fault", "--seed", "--paced", "--trace", "--link",
-                             "--replay", "--replay-device"})
+  for (const char* option : {"--customer", "--eeprom", "--fault RULE", "--cycle-ms", "--seed", "--paced",
+                             "--trace", "--link", "--replay", "--replay-device"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

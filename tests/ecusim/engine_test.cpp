@@ -68,6 +68,25 @@ TEST(Engine, DriveCycleGoesThroughEveryPhase) {
   EXPECT_EQ(tps_states, (std::set<int>{0, 1, 2, 3}));
 }
 
+// A drive cycle of another length runs the same course in its own time: the speed and the
+// throttle at each point of a 2-second cycle are those at the same point of the 30-second one,
+// and once the sensor is warm one short cycle goes through every phase.
+TEST(Engine, AShortDriveCycleRunsTheWholeCourseInItsOwnTime) {
+  EcuConfig short_cycle;
+  short_cycle.cycle = 2'000'000;
+  Ecu quick(short_cycle), normal;
+  for (double point : {0.1, 0.3, 0.55, 0.6, 0.7, 0.8}) {
+    const LiveValues q = quick.live_values(static_cast<Micros>(10e6 + point * 2e6));
+    const LiveValues n = normal.live_values(static_cast<Micros>(30e6 + point * 30e6));
+    EXPECT_NEAR(q.speed, n.speed, 1) << point;
+    EXPECT_NEAR(q.tps, n.tps, 1) << point;
+  }
+  Ecu ecu(short_cycle);
+  auto s = run(ecu, 12, 14);
+  for (Phase p : {Phase::kIdle, Phase::kCruise, Phase::kFullThrottle, Phase::kCutOff})
+    EXPECT_TRUE(std::any_of(s.begin(), s.end(), [p](auto& x) { return x.phase == p; })) << int(p);
+}
+
 TEST(Engine, LambdaSwingsRichAndLeanAtIdle) {
   Ecu ecu;
   auto s = run(ecu, kIdleFrom, kIdleTo);

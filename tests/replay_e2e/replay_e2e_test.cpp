@@ -56,7 +56,8 @@ std::vector<std::string> Sessione(const std::string& linea,
     }
     schermi.push_back(term.dump());
   };
-  auto menu = [&] { return term.find(kTitolo) && term.find(kUscita); };
+  // Back from the table, the menu's drawing ends on the last row, where the table's footer goes.
+  auto menu = [&] { return term.find(kTitolo) && term.find(kUscita) && !term.find_in_row(24, kPiede); };
   auto tabella = [&] { return term.find_in_row(24, kPiede).has_value(); };
 
   punto(menu);

@@ -17,7 +17,7 @@ std::string contents(const char* path) {
 }
 
 TEST(Password, OnlyTheBuildPasswordItselfIsAccepted) {
-  const std::string password = kPasswordDiBuild;
+  const std::string password = ZEL_TEST_PASSWORD;
   ASSERT_EQ(password.size(), 7u);
   EXPECT_EQ(VerificaPassword(password.c_str()), 1);
   std::string other = password;
@@ -30,7 +30,7 @@ TEST(Password, OnlyTheBuildPasswordItselfIsAccepted) {
 }
 
 TEST(Password, NeitherTheGeneratedSettingsNorTheProgramHoldItInClear) {
-  const std::string password = kPasswordDiBuild;
+  const std::string password = ZEL_TEST_PASSWORD;
   std::string header = contents(ZEL_TEST_SETTINGS_HEADER);
   ASSERT_NE(header.find("impronta_password"), std::string::npos);
   EXPECT_EQ(header.find(password), std::string::npos);

@@ -73,8 +73,14 @@ TEST_F(ConfiguratorOnATerminal, TheMenuLeftToWhileTheTerminalIsSmallIsShownWhole
       << term_.dump();
   term_.resize(20, 70);
   ASSERT_TRUE(term_.wait_for_text(kSmallNotice, 5s)) << term_.dump();
-  term_.type("x");  // back to the main menu, drawn while the notice stands
+  // Back to the main menu with a key typed before the terminal grows again. A key read while
+  // the notice stands is refused, so the program is held still until both the key and the
+  // new size are there: it then takes the key and leaves the view it was showing behind the
+  // notice.
+  stop();
+  term_.type("x");
   term_.resize(25, 80);
+  resume();
   EXPECT_TRUE(shows_the_menu()) << term_.dump();
 }
 

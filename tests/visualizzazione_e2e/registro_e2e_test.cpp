@@ -62,14 +62,15 @@ TEST_F(RegistroE2e, TheViewLogsWhatItShowsAndZelLogPlotsIt) {
   ASSERT_TRUE(term.wait_for_text("AUTOREGISTRANTE Z.E.L.", 20s)) << term.dump();
   term.type("1");
 
-  // Watch the screen until the file holds rows of more than two seconds of viewing: it is
-  // written once a second while the view runs.
+  // Watch the screen until the file holds ten rows or more, of more than two seconds of
+  // viewing: it is written once a second while the view runs, and a loaded machine shows
+  // fewer frames a second.
   std::set<std::string> mostrati;
   const bool scritto = term.wait_until(
       [&] {
         if (!Giri(term).empty()) mostrati.insert(Giri(term));
         const std::vector<zellog::Row> righe = Righe(log);
-        return !righe.empty() && std::stol(righe.back().fields[0]) > 2000;
+        return righe.size() >= 10 && std::stol(righe.back().fields[0]) > 2000;
       },
       20s);
   ASSERT_TRUE(scritto) << term.dump();
@@ -80,7 +81,7 @@ TEST_F(RegistroE2e, TheViewLogsWhatItShowsAndZelLogPlotsIt) {
   ASSERT_TRUE(fine && fine->exited_with(0)) << term.dump();
 
   const std::vector<zellog::Row> righe = Righe(log);
-  ASSERT_GE(righe.size(), 10u) << "rows of more than two seconds of viewing, however slow the machine";
+  ASSERT_GE(righe.size(), 10u) << "the rows seen before the view was left";
   std::set<std::string> registrati;
   long prima = -1;
   for (const zellog::Row& r : righe) {

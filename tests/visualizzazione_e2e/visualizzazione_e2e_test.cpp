@@ -19,7 +19,8 @@ std::string Valore(const e2e::TerminalSession& term, int riga) {
 }
 
 TEST(VisualizzazioneE2e, TheLiveValuesMoveWithTheEngineAndAKeyGoesBackToTheMainMenu) {
-  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {"--paced"});
+  // A 2-second drive cycle: the values move within the first second or two of the view.
+  e2e::EcuSimChild ecu(ZEL_ECU_SIM, {"--paced", "--cycle-ms", "2000"});
   ASSERT_FALSE(ecu.pty_path().empty()) << ecu.errors();
 
   e2e::TerminalOptions opzioni;
@@ -34,7 +35,7 @@ TEST(VisualizzazioneE2e, TheLiveValuesMoveWithTheEngineAndAKeyGoesBackToTheMainM
   EXPECT_EQ(term.text_at(10, 7, 35), "GIRI ............................ =");
   EXPECT_EQ(term.text_at(64, 7, 6), "LAMBDA");
 
-  // The simulated drive cycle takes 30 s: within it the speed and the throttle both move.
+  // Within one drive cycle the speed and the throttle both move.
   std::set<std::string> giri, tps;
   const bool mosse = term.wait_until(
       [&] {

@@ -1,7 +1,6 @@
 #pragma once
-// Conversions of the ECU's bytes into volts, engine speed, steps and times, and the
-// routines that print them at the cursor, in the current colour, with no padding and no
-// line break. The caller places the cursor and blanks an older value first.
+// Conversions of the ECU's bytes into volts, engine speed, steps and times, and their value
+// texts (stampa_valori.h prints them on the screen).
 #include <cstddef>
 #include <cstdint>
 
@@ -34,28 +33,24 @@ std::uint16_t ConversioneGiri(std::uint8_t digitale, std::uint8_t n_cil);
 
 // The value texts of the screens, each written into `testo` (room for `dimensione`
 // characters, terminating zero included; LUNGHEZZA_VALORE holds any of them), so that a
-// value reads the same wherever it is shown; and the routines that print them at the cursor.
+// value reads the same wherever it is shown.
 inline constexpr std::size_t LUNGHEZZA_VALORE = 48;
 
 // Voltage of `value` with two significant digits, then " V"; NumeroAnalogico writes the
 // number alone.
 void TestoAnalogico(char* testo, std::size_t dimensione, std::uint8_t value);
 void NumeroAnalogico(char* testo, std::size_t dimensione, std::uint8_t value);
-void StampaAnalogico(std::uint8_t value);
 
 // Actuator position in steps; with `segno` non-zero the byte holds 128 plus the magnitude
 // and the position reads negative.
 void TestoPosizione(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t segno);
-void StampaPosizione(std::uint8_t value, std::uint8_t segno);
 
 // `value` in decimal, then the millisecond unit.
 void TestoMilli(char* testo, std::size_t dimensione, std::uint8_t value);
-void StampaMilli(std::uint8_t value);
 
 // `value` x `base_ms` milliseconds as seconds with two significant digits, then the
 // second unit.
 void TestoTempo(char* testo, std::size_t dimensione, std::uint8_t value, std::uint8_t base_ms);
-void StampaTempo(std::uint8_t value, std::uint8_t base_ms);
 
 // The engine speed of a period byte and an ignition type (ConversioneGiri) in decimal,
 // then the rpm unit.

@@ -1,8 +1,10 @@
 #pragma once
 // The square wave of the lambda-sensor emulation: loading the standard wave or building
-// one value by value, and the summary of the wave defined.
-#include <cstddef>
+// one value by value, and the summary of the wave defined (its value texts are in
+// testi_valori.h).
 #include <cstdint>
+
+#include "configurator/testi_valori.h"
 
 // The emulation type (setting 1) of the square wave.
 inline constexpr std::uint8_t EMULAZIONE_ONDA_QUADRA = 1;
@@ -15,11 +17,3 @@ void CostruzioneOnda();
 // The wave in slots 25 to 29 on a cleared, framed screen: the high and low times, and,
 // when there is a disconnected-sensor phase, its length and the waves before it.
 void StampaValoriOnda();
-
-// The summary's value texts, into `testo` (room for `dimensione` characters, terminating
-// zero included): a level time of `passi` 20 ms steps; the disconnected-sensor time of the
-// pair (H, L), for H above 0 (H = 0 means no disconnected-sensor phase, which the summary
-// leaves out); the number of waves before it, 0 reading as 1.
-void TestoLivelloOnda(char* testo, std::size_t dimensione, std::uint8_t passi);
-void TestoSconnessa(char* testo, std::size_t dimensione, std::uint8_t h, std::uint8_t l);
-void TestoNumeroOnde(char* testo, std::size_t dimensione, std::uint8_t numero);

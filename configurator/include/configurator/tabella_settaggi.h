@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "configurator/testi_valori.h"
 #include "messages/catalogo.h"
 
 // Working copy of the settings of the menu on screen: slot k holds the byte of line k,
@@ -39,36 +40,6 @@ void ScrittaSettaggi(const char* s);
 
 // The whole table of menu `menu` (MENU_VETTURA .. MENU_ALTRE); any other code draws nothing.
 void StampaSettaggi(std::uint8_t menu);
-
-// Option `indice` of an option list, or the not-applicable mark when the byte lies beyond
-// the list, so that a byte the ECU sent can never index past a list. Also for the menus
-// that fill `attive` from the bytes they read.
-inline const char* TestoOpzione(const Testo* lista, std::size_t numero, std::size_t indice) {
-  return indice < numero ? lista[indice].s : comuni.non_attivo.s;
-}
-template <std::size_t N>
-const char* TestoOpzione(const Testo (&lista)[N], std::size_t indice) {
-  return TestoOpzione(lista, N, indice);
-}
-
-// The value texts of the tables that no single conversion routine writes (conversioni.h
-// has those), into `testo` (room for `dimensione` characters, terminating zero included):
-// - the lambda-sensor read delay, a byte counting units of 5 s, with four significant
-//   digits and the second unit;
-void TestoRitardoSonda(char* testo, std::size_t dimensione, std::uint8_t valore);
-// - a signed position in sign-and-magnitude form: negative when bit 7 is set;
-void TestoPosizioneConSegno(char* testo, std::size_t dimensione, std::uint8_t valore);
-// - the position taken when idle begins or ends: a signed position, or the off text for
-//   the byte 127 that switches it off.
-void TestoPosizioneDisinseribile(char* testo, std::size_t dimensione, std::uint8_t valore);
-// The deceleration margin of the cut-off, bytes 1 ("50%") to 6 ("1.5%"); any other byte
-// names none of them and reads as the not-applicable mark.
-const char* TestoMargineDecelerata(std::uint8_t valore);
-
-// The time units of the two table lines that show a time in seconds: the overlap time
-// counts 4 ms, the wait between two lean tests at full load 20 ms.
-inline constexpr std::uint8_t BASE_SOVRAPPOSIZIONE_MS = 4;
-inline constexpr std::uint8_t BASE_ATTESA_POTENZA_MS = 20;
 
 // Whether an `attive` text reads as the off text (compared by content; a text never set
 // is not off).

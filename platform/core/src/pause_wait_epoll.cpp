@@ -31,10 +31,21 @@ WaitSet& wait_set() {
   return w;
 }
 
+// ThreadSanitizer does not intercept the microsecond wait, and holds a signal's handler back
+// until the program next calls a function it does intercept: a resize during a long pause
+// would be seen only at the pause's end. Its builds take the millisecond wait.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kMicrosecondWait = false;
+#elif defined(__has_feature)
+constexpr bool kMicrosecondWait = !__has_feature(thread_sanitizer);
+#else
+constexpr bool kMicrosecondWait = true;
+#endif
+
 // Waits up to `left` microseconds. A kernel without the microsecond wait gets the millisecond
 // one, rounded up: a pause is never cut short.
 int wait(int set, epoll_event* ready, int most, Micros left) {
-  static bool fine = true;
+  static bool fine = kMicrosecondWait;
   if (fine) {
     timespec timeout{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
     int count = ::epoll_pwait2(set, ready, most, &timeout, nullptr);

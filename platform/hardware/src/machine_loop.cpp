@@ -143,10 +143,12 @@ void MachineLoop::serve() {
         run_due_timers();
         continue;
       }
+      // epoll_event is packed: its id is copied out before a reference to it is taken.
+      const SourceId id = ready[i].data.u64;
       Handler handler;
       {
         std::lock_guard lock(mutex_);
-        auto found = sources_.find(ready[i].data.u64);
+        auto found = sources_.find(id);
         if (found == sources_.end()) continue;  // unwatched by an earlier handler of this round
         handler = found->second.handler;
       }

@@ -22,8 +22,12 @@ constexpr std::uint8_t kBuildOwnCode = ZEL_CLIENTE;
 constexpr std::uint8_t kBuildUniversalCode = ZEL_CLIENTE_UNIVERSALE;
 
 // The options that shape the model's replies, which a replay takes from its recording.
-constexpr std::string_view kModelOptions[] = {"--customer", "--eeprom",      "--zel",  "--learn", "--fault",
-                                              "--seed",     "--reaction-us", "--baud", "--paced"};
+constexpr std::string_view kModelOptions[] = {"--customer", "--eeprom",  "--zel",         "--learn",
+                                              "--fault",    "--seed",    "--reaction-us", "--baud",
+                                              "--paced",    "--cycle-ms"};
+
+// The drive cycle's lengths --cycle-ms takes: a tenth of a second to an hour.
+constexpr unsigned long long kShortestCycleMs = 100, kLongestCycleMs = 3'600'000;
 
 // The rates a PC's serial port offers for --paced.
 constexpr unsigned long long kSlowestBaud = 50, kFastestBaud = 115200;
@@ -73,13 +77,16 @@ std::string usage() {
          "                      stay as the file gave them. Nothing is written back to FILE.\n"
          "                      Not with --eeprom\n"
          "  --learn             with --zel: learn as a running ECU does\n"
-         "  --fault SPEC        inject a fault, repeatable. SPEC is KIND=RATE (a probability per\n"
+         "  --fault RULE        inject a fault, repeatable. RULE is KIND=RATE (a probability per\n"
          "                      request), KIND@N,N,... (the numbers of the requests it hits,\n"
          "                      from 1) or both; slow takes :MS (default 40); #OP at the end\n"
          "                      keeps the fault to the requests with opcode OP.\n"
          "                      KIND: silent, busy, wrong-status, bad-checksum, flipped-bit,\n"
          "                      lost-byte, stray-byte, slow.\n"
          "                      Example: --fault busy=0.1 --fault slow@5:60 --fault silent=1#4\n"
+         "  --cycle-ms MS       length of the engine's drive cycle (idle, cruise, full throttle,\n"
+         "                      deceleration, idle), 100 to 3600000 (default 30000): a short\n"
+         "                      one makes the live values move within a second or two\n"
          "  --seed N            seed of the rated faults (default 1): the same seed gives the\n"
          "                      same faults for the same requests\n"
          "  --paced             behave as on a real line: 10 bits a byte at the --baud rate\n"
@@ -148,6 +155,9 @@ Options parse_options(const std::vector<std::string>& args) {
       learn = true;
     } else if (name == "--fault") {
       o.ecu.faults.rules.push_back(parse_fault_rule(value()));
+    } else if (name == "--cycle-ms") {
+      o.ecu.cycle =
+          static_cast<Micros>(whole_number(name, value(), kShortestCycleMs, kLongestCycleMs) * 1000);
     } else if (name == "--seed") {
       o.ecu.faults.seed = whole_number(name, value(), 0, ~0ull);
     } else if (name == "--paced") {

@@ -27,7 +27,7 @@ std::string hex(std::uint8_t v) {
 Ecu::Ecu(EcuConfig config, Memory memory)
     : config_(std::move(config)),
       memory_(std::move(memory)),
-      engine_(config_.start, config_.learns),
+      engine_(config_.start, config_.learns, config_.cycle),
       parser_(config_.silence_limit),
       faults_(config_.faults) {}
 

@@ -13,7 +13,8 @@ struct CyclePoint {
   double throttle;
 };
 
-// One drive cycle: idle, climb to cruise, cruise, full throttle, deceleration, idle.
+// One drive cycle on its 30-second course: idle, climb to cruise, cruise, full throttle,
+// deceleration, idle.
 constexpr CyclePoint kDriveCycle[] = {
     {0, 850, 0.0},   {6, 850, 0.0},   {8, 2500, 0.30}, {16, 2600, 0.35}, {17, 3000, 1.0},
     {21, 4800, 1.0}, {22, 4300, 0.0}, {26, 1100, 0.0}, {27, 850, 0.0},   {30, 850, 0.0},
@@ -74,8 +75,8 @@ std::uint8_t tps_from_ecu_form(std::uint8_t byte, std::uint8_t tps_type, std::ui
   return byte;
 }
 
-Engine::Engine(Micros start, bool learns)
-    : start_(start), learns_(learns), now_(start), mixture_(kDelayTicks, 0.0) {}
+Engine::Engine(Micros start, bool learns, Micros cycle)
+    : start_(start), cycle_(cycle), learns_(learns), now_(start), mixture_(kDelayTicks, 0.0) {}
 
 void Engine::advance(Micros now, Memory& memory) {
   constexpr Micros kLongestRun = 60'000'000;
@@ -86,8 +87,14 @@ void Engine::advance(Micros now, Memory& memory) {
   }
 }
 
+double Engine::course_seconds() const {
+  const double part = std::fmod(static_cast<double>(now_ - start_), static_cast<double>(cycle_)) /
+                      static_cast<double>(cycle_);
+  return part * static_cast<double>(kCycle) / 1e6;
+}
+
 double Engine::throttle() const {
-  double s = std::fmod(static_cast<double>(now_ - start_) / 1e6, kCycle / 1e6);
+  const double s = course_seconds();
   for (std::size_t i = 1; i < std::size(kDriveCycle); ++i) {
     const CyclePoint& a = kDriveCycle[i - 1];
     const CyclePoint& b = kDriveCycle[i];
@@ -98,7 +105,7 @@ double Engine::throttle() const {
 }
 
 double Engine::rpm() const {
-  double s = std::fmod(static_cast<double>(now_ - start_) / 1e6, kCycle / 1e6);
+  const double s = course_seconds();
   for (std::size_t i = 1; i < std::size(kDriveCycle); ++i) {
     const CyclePoint& a = kDriveCycle[i - 1];
     const CyclePoint& b = kDriveCycle[i];

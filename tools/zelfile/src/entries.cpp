@@ -1,8 +1,7 @@
 #include "zelfile/entries.h"
 
 #include "configurator/conversioni.h"
-#include "configurator/onda_quadra.h"
-#include "configurator/tabella_settaggi.h"
+#include "configurator/testi_valori.h"
 #include "cost.h"
 #include "messages/catalogo.h"
 

@@ -64,6 +64,7 @@ struct EcuConfig {
   // (the default position in use, the full-power threshold in use, the status flags) stay
   // as the memory gave them: an ECU taken from a settings file keeps that file's bytes.
   bool learns = true;
+  Micros cycle = Engine::kCycle;  // the length of the engine's drive cycle
 };
 
 struct TimedByte {

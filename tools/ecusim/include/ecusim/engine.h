@@ -2,15 +2,16 @@
 // A small engine and lambda-loop model that the ECU's parameters really steer, so that the
 // live values move as they would on a car.
 //
-// The engine repeats a 30-second drive cycle: idle, a climb to cruise, full throttle, then a
-// deceleration with the throttle closed (fuel cut-off while the speed is above the release
-// speed), back to idle. The mixture is rich when the actuator stands above the position the
-// current load needs; the lambda sensor sees it a transport delay later and swings between
-// about 0.05 V (lean) and 0.85 V (rich) around 0.45 V. The ECU steps the actuator towards
-// lean while the sensor reads above the reference of the current phase and towards rich while
-// it reads below it, one step per step time, inside the limits around the default position.
-// A higher reference makes it hold the mixture richer; shorter step times make the actuator
-// swing wider within each transport delay.
+// The engine repeats a drive cycle, 30 seconds unless told otherwise: idle, a climb to cruise,
+// full throttle, then a deceleration with the throttle closed (fuel cut-off while the speed is
+// above the release speed), back to idle. A shorter or longer cycle runs the same course
+// faster or slower; the lambda loop, the sensor's warm-up and the learning keep real time. The mixture is
+// rich when the actuator stands above the position the current load needs; the lambda sensor sees it a
+// transport delay later and swings between about 0.05 V (lean) and 0.85 V (rich) around 0.45 V. The ECU steps
+// the actuator towards lean while the sensor reads above the reference of the current phase and towards rich
+// while it reads below it, one step per step time, inside the limits around the default position. A higher
+// reference makes it hold the mixture richer; shorter step times make the actuator swing wider within each
+// transport delay.
 //
 // The model also keeps the bytes the ECU maintains itself: the default position in use
 // (data 168, learnt during cruise unless setting 5 fixes it), the full-power TPS threshold in
@@ -42,10 +43,11 @@ enum class Phase { kColdSensor, kIdle, kCruise, kFullPower, kFullThrottle, kCutO
 class Engine {
  public:
   static constexpr Micros kTick = 1000;         // the control loop runs every millisecond
-  static constexpr Micros kCycle = 30'000'000;  // one drive cycle
+  static constexpr Micros kCycle = 30'000'000;  // one drive cycle, unless told otherwise
   static constexpr Micros kTransportDelay = 200'000;
 
-  explicit Engine(Micros start = 0, bool learns = true);
+  // `cycle`: the length of one drive cycle, above 0.
+  explicit Engine(Micros start = 0, bool learns = true, Micros cycle = kCycle);
 
   // Runs the engine and the control loop up to `now` with the parameters in `memory`, and
   // writes back the bytes the ECU maintains. After a long pause only the last minute is
@@ -61,8 +63,11 @@ class Engine {
   void control(Memory& memory, double sensor_volts);
   double throttle() const;  // 0..1 at the current point of the drive cycle
   double rpm() const;
+  // Where the drive cycle is, on its 30-second course.
+  double course_seconds() const;
 
   Micros start_;
+  Micros cycle_;
   bool learns_;
   Micros now_;
   Phase phase_ = Phase::kColdSensor;

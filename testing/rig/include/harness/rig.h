@@ -69,6 +69,12 @@ struct Options {
 // A ScriptedPeer on COM1 and nothing behind COM2: the wiring of most link and driver tests.
 Options scripted_com1(platform::Micros day_start = 0);
 
+// Where the rig reports a fault it finds in the program under it (a start-up that ended the
+// program). Until one is set, the report goes to the standard error and the process aborts;
+// the tests' rig (zel_test_harness) sets one that fails the current GoogleTest test.
+using FailureReport = void (*)(const std::string& message);
+void set_failure_report(FailureReport report);
+
 class Rig {
  public:
   Rig() : Rig(Options{}) {}
@@ -82,7 +88,7 @@ class Rig {
   std::optional<int> run(const std::function<void()>& screen);
   // The start-up of the program up to the main menu, without drawing it: the connection
   // screen, InitBuf and the driver's set-up, the port search and the identification
-  // handshake. Fails the current test when the start-up ends the program. The tones and
+  // handshake. Reports a failure (set_failure_report) when the start-up ends the program. The tones and
   // the requests recorded so far are kept.
   void connect();
 

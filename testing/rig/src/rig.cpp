@@ -1,6 +1,7 @@
 #include "harness/rig.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "configurator/azzeramento.h"
 #include "configurator/protocollo.h"
@@ -12,6 +13,13 @@
 namespace harness {
 
 namespace {
+void report_and_abort(const std::string& message) {
+  std::fprintf(stderr, "rig: %s\n", message.c_str());
+  std::abort();
+}
+
+FailureReport failure_report = report_and_abort;
+
 // Puts the configurator's own globals back to what a freshly started program has, then
 // applies the test's choices.
 void reset_configurator(const Options& options) {
@@ -29,6 +37,10 @@ ecusim::EcuConfig ecu_config(std::uint8_t code, const ecusim::FaultPlan& faults)
   return config;
 }
 }  // namespace
+
+void set_failure_report(FailureReport report) {
+  failure_report = report != nullptr ? report : report_and_abort;
+}
 
 Options scripted_com1(platform::Micros day_start) {
   Options options;
@@ -83,7 +95,8 @@ void Rig::connect() {
     Connessione();
   });
   if (status)
-    ADD_FAILURE() << "the start-up ended the program with status " << *status << "\n" << screen().dump();
+    failure_report("the start-up ended the program with status " + std::to_string(*status) + "\n" +
+                   screen().dump());
 }
 
 ScriptedPeer& Rig::peer(int index) {
