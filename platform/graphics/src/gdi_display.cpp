@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
+#include "desktop_window.h"
 #include "platform/gdi_keys.h"
 #include "platform/program.h"
 #include "platform/window_display.h"
@@ -19,7 +19,7 @@ constexpr const wchar_t* kWindowClass = L"ZelGraphicsWindow";
 constexpr const wchar_t* kWindowTitle = L"VGA 640 x 480";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-class GdiDisplay final : public Display {
+class GdiDisplay final : public DesktopWindow {
  public:
   bool open() {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -68,28 +68,12 @@ class GdiDisplay final : public Display {
   }
 
   void show(const Framebuffer& screen) override {
-    std::uint32_t colours[16];
-    for (std::size_t k = 0; k < 16; ++k) {
-      const Rgb& c = screen.palette()[k];
-      colours[k] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
     ::GdiFlush();  // nothing of GDI's may still be drawing into the section
-    const std::size_t count = static_cast<std::size_t>(kWidth) * kHeight;
-    for (std::size_t k = 0; k < count; ++k) pixels_[k] = colours[screen.pixels()[k] & 15];
+    to_rgb32(screen, std::span(pixels_, static_cast<std::size_t>(kWidth) * kHeight), 0);
     ::InvalidateRect(window_, nullptr, FALSE);
     ::UpdateWindow(window_);
     pump(0);
   }
-
-  std::optional<Key> take_key(unsigned wait_ms) override {
-    pump(typed_.empty() ? wait_ms : 0);
-    if (typed_.empty()) return std::nullopt;
-    Key key = typed_.front();
-    typed_.pop_front();
-    return key;
-  }
-
-  bool has_keyboard() const override { return true; }
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -122,7 +106,7 @@ class GdiDisplay final : public Display {
       case WM_SYSKEYDOWN:
       case WM_CHAR: {
         std::vector<Key> keys = dos_keys(message, wparam);
-        for (Key key : keys) typed_.push_back(key);
+        for (Key key : keys) typed(key);
         // F10 would otherwise put the window into its menu mode.
         if (message == WM_SYSKEYDOWN && !keys.empty()) return 0;
         return std::nullopt;
@@ -132,8 +116,7 @@ class GdiDisplay final : public Display {
     }
   }
 
-  // Handles the messages that have come, waiting up to `wait_ms` for the first when none has.
-  void pump(unsigned wait_ms) {
+  void pump(unsigned wait_ms) override {
     MSG message;
     if (!::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && wait_ms > 0) {
       ::MsgWaitForMultipleObjectsEx(0, nullptr, wait_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -150,7 +133,6 @@ class GdiDisplay final : public Display {
   HDC memory_ = nullptr;
   HGDIOBJ previous_bitmap_ = nullptr;
   std::uint32_t* pixels_ = nullptr;
-  std::deque<Key> typed_;
   bool closed_ = false;
 };
 

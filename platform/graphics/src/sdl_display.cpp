@@ -1,9 +1,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
+#include "desktop_window.h"
 #include "platform/program.h"
 #include "platform/sdl_keys.h"
 #include "platform/window_display.h"
@@ -21,7 +21,7 @@ bool named(const char* variable) {
 // SDL would otherwise fall back on a driver that shows nothing; the choice is made here.
 bool display_there() { return named("SDL_VIDEODRIVER") || named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public DesktopWindow {
  public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -47,26 +47,11 @@ class SdlDisplay final : public Display {
   }
 
   void show(const Framebuffer& screen) override {
-    std::vector<std::uint32_t> colours(16);
-    for (std::size_t k = 0; k < 16; ++k) {
-      const Rgb& c = screen.palette()[k];
-      colours[k] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
-    for (std::size_t k = 0; k < pixels_.size(); ++k) pixels_[k] = colours[screen.pixels()[k] & 15];
+    to_rgb32(screen, pixels_, 0xFF);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kWidth * static_cast<int>(sizeof(std::uint32_t)));
     present();
     pump(0);
   }
-
-  std::optional<Key> take_key(unsigned wait_ms) override {
-    pump(typed_.empty() ? wait_ms : 0);
-    if (typed_.empty()) return std::nullopt;
-    Key key = typed_.front();
-    typed_.pop_front();
-    return key;
-  }
-
-  bool has_keyboard() const override { return true; }
 
  private:
   void present() {
@@ -75,8 +60,7 @@ class SdlDisplay final : public Display {
     SDL_RenderPresent(renderer_);
   }
 
-  // Handles the events that have come, waiting up to `wait_ms` for the first when none has.
-  void pump(unsigned wait_ms) {
+  void pump(unsigned wait_ms) override {
     SDL_Event event;
     bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0
                            : SDL_PollEvent(&event) != 0;
@@ -89,7 +73,7 @@ class SdlDisplay final : public Display {
   void handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) platform::end_program(1);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
-    for (Key key : keys_.dos_keys(event)) typed_.push_back(key);
+    for (Key key : keys_.dos_keys(event)) typed(key);
   }
 
   bool video_ = false;
@@ -98,7 +82,6 @@ class SdlDisplay final : public Display {
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
   SdlKeyTranslator keys_;
-  std::deque<Key> typed_;
 };
 
 }  // namespace
