@@ -5,6 +5,12 @@
 // share and wake-ups per second (all its threads) and the bytes it writes to its terminal per
 // frame. Against an ECU already on a port (BENCH_ECU_PORT), BENCH_ECU_CUSTOMER=own|universal
 // says which frame it sends, and the frames are counted from the configurator's own line trace.
+//
+// BENCH_WINE_CONFIGURATOR=<configurator_it.exe of the Windows build> measures that program under
+// Wine instead (run by BENCH_WINE_RUN, cmake/wine-run, in the prefix BENCH_WINE_PREFIX, whose
+// COM1 is the link <prefix>-com1, pointed here at the ECU's terminal). Wine's own serial layer
+// then sits between the program and the pty: the figures are the port under Wine, not under
+// Windows. The CPU figures are left out there: the process measured would be Wine's starter.
 #include <poll.h>
 #include <unistd.h>
 
@@ -82,6 +88,21 @@ std::size_t FrameDisegnati(const std::filesystem::path& traccia, bool traccia_ec
   return n;
 }
 
+// The Windows build under Wine, when the environment names it.
+struct SottoWine {
+  std::string programma, avvio, prefisso;
+  static const SottoWine* dall_ambiente() {
+    static const SottoWine* letto = []() -> const SottoWine* {
+      const char* programma = std::getenv("BENCH_WINE_CONFIGURATOR");
+      const char* avvio = std::getenv("BENCH_WINE_RUN");
+      const char* prefisso = std::getenv("BENCH_WINE_PREFIX");
+      if (!programma || !*programma || !avvio || !*avvio || !prefisso || !*prefisso) return nullptr;
+      return new SottoWine{programma, avvio, prefisso};
+    }();
+    return letto;
+  }
+};
+
 struct Misura {
   double frame_al_secondo = 0;
   bench::Rates costo;
@@ -101,6 +122,17 @@ bool Misura1(const char* cliente, double& reazione, Misura& misura) {
                       {"ZEL_COM2", "/nonexistent"},
                       {"TERM", "xterm-256color"},
                       {"LC_ALL", "C.UTF-8"}};
+  if (const SottoWine* wine = SottoWine::dall_ambiente()) {
+    const std::string collegamento = wine->prefisso + "-com1";
+    std::filesystem::remove(collegamento);
+    std::filesystem::create_symlink(ecu.port(), collegamento);
+    spec.program = wine->avvio;
+    spec.arguments = {"--prefix", wine->prefisso, wine->programma};
+    spec.environment["ZEL_COM1"] = "COM1";
+    spec.environment["ZEL_COM2"] = "COM2";
+    spec.environment["ZEL_WINE_COM1"] = collegamento;
+    spec.environment["ZEL_WINE_COM2"] = "/nonexistent/zel-wine-com2";
+  }
   if (!ecu.started()) spec.environment["ZEL_TRACE"] = traccia;
   e2e::PtyChild configuratore(spec);
   Terminale term(configuratore.master());
@@ -151,7 +183,8 @@ int main() {
   const char* porta = std::getenv("BENCH_ECU_PORT");
   const char* dichiarato = std::getenv("BENCH_ECU_CUSTOMER");
   const bool una_porta = porta != nullptr && *porta != '\0';
-  std::printf("live view at 4800 baud, %.0f s of viewing each\n", secondi_di_misura);
+  std::printf("live view at 4800 baud, %.0f s of viewing each%s\n", secondi_di_misura,
+              SottoWine::dall_ambiente() ? ", the Windows build under Wine" : "");
   int esito = 0;
   for (const Caso& c : casi) {
     if (una_porta && std::string(dichiarato ? dichiarato : "own") != c.cliente) continue;
@@ -171,6 +204,7 @@ int main() {
                 m.frame_al_secondo, 1 / filo, byte_linea, m.frame_al_secondo * filo);
     std::printf("%-30s period %6.2f ms, wire %6.2f ms + reply delays %4.2f ms: ratio %5.3f\n", "",
                 periodo * 1e3, filo * 1e3, 2 * reazione * 1e3, periodo / con_risposte);
+    if (SottoWine::dall_ambiente()) continue;
     std::printf("%-30s CPU %5.2f %% of one core, %6.0f wake-ups/s, %6.1f bytes to the terminal a frame\n", "",
                 100 * m.costo.cpu_share, m.costo.wake_ups_per_second, m.byte_per_frame);
   }

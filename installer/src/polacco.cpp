@@ -32,16 +32,18 @@ int GraficaImpossibile() {
 }
 
 // Appends a line break, the path line and a line break to C:\AUTOEXEC.BAT, in text mode.
-// Nothing is written through a file that could not be opened; either failure ends on the
-// failure screen, before anything is installed. The lines go in whole or not at all: a write
-// that fails (a full disk) cuts the file back to what it was.
+// A file that cannot be opened (read-only, or a root of C: the user may not write, as on a
+// PC whose system never reads the file) is left as it is and the installation goes on without
+// the path line: the final screen still says what to type. The lines go in whole or not at
+// all: a write that fails (a full disk) cuts the file back to what it was and ends on the
+// failure screen, before anything is installed.
 void AggiungiPercorso() {
   if (dos::set_current_drive('C') != dos::Error::ok || dos::change_directory("C:\\") != dos::Error::ok)
     Uscita();
   dos::FindData prima;
   bool esisteva = dos::find_first(kAutoexec, 0, prima) == dos::Error::ok;
   std::FILE* autoexec = dos::open_file(kAutoexec, "at");
-  if (autoexec == nullptr) Uscita();
+  if (autoexec == nullptr) return;
   bool scritto = std::fprintf(autoexec, "\n%s%s;\n", kPrefissoPath, cartella_installazione) >= 0;
   if (std::fclose(autoexec) != 0) scritto = false;
   if (scritto) return;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dosfiles.h"
+#include "scratch/environment.h"
 #include "scratch/folder.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +25,9 @@ class SavedVariable {
   }
   ~SavedVariable() {
     if (value_)
-      ::setenv(name_, value_->c_str(), 1);
+      scratch::set_variable(name_, value_->c_str());
     else
-      ::unsetenv(name_);
+      scratch::unset_variable(name_);
   }
   SavedVariable(const SavedVariable&) = delete;
   SavedVariable& operator=(const SavedVariable&) = delete;
@@ -41,8 +42,8 @@ class DriveTest : public ::testing::Test {
   void SetUp() override {
     tmp_ = fs::canonical(scratch_.path());
     for (const char* folder : {"a", "c", "work"}) fs::create_directory(tmp_ / folder);
-    ::setenv("ZEL_DRIVE_A", (tmp_ / "a").c_str(), 1);
-    ::setenv("ZEL_DRIVE_C", (tmp_ / "c").c_str(), 1);
+    scratch::set_variable("ZEL_DRIVE_A", (tmp_ / "a").string().c_str());
+    scratch::set_variable("ZEL_DRIVE_C", (tmp_ / "c").string().c_str());
     start_in(tmp_ / "work");
   }
   void TearDown() override {

@@ -249,6 +249,8 @@ TEST_F(Gestione, ASaveUnderANewNameClaimsNothingUntilTheBlockIsWhole) {
 TEST_F(Gestione, NamesThatDifferOnlyInCaseAreOneFileForTheSaveTheListTheLoadAndTheDelete) {
   write_host(work() / "A.ZEL", FileDi([](int) { return std::uint8_t{1}; }));
   write_host(work() / "a.zel", FileDi([](int) { return std::uint8_t{2}; }));
+  // Where the host's own names ignore case (Windows), the two are one host file already.
+  if (NomiHost().size() < 2) GTEST_SKIP() << "the host's file names ignore case";
   Pronto();
   // The name typed in lower case is taken: the overwrite question, then the save.
   rig().keys().type("1a\r");

@@ -142,6 +142,20 @@ TEST_F(PolaccoTest, KeysTypedDuringTheInstallationAreDiscarded) {
   EXPECT_GE(clock_.now(), 20'000'000);  // the final screen waited for the last key
 }
 
+// An AUTOEXEC.BAT that cannot be opened for appending is left as it is, and the program is
+// installed all the same; nothing is written through the failed open.
+TEST_F(PolaccoTest, AnAutoexecThatCannotBeOpenedIsLeftAsItIsAndTheInstallationGoesOn) {
+  release_disk();
+  write_host(c() / "AUTOEXEC.BAT", "PROMPT $P$G\r\n");
+  fs::permissions(c() / "AUTOEXEC.BAT", fs::perms::owner_read);
+  choose('2');
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(read_host(c() / "AUTOEXEC.BAT"), "PROMPT $P$G\r\n");
+  EXPECT_EQ(read_host(c() / "ZEL" / "SOLKA.EXE"), program_bytes("IN"));
+  EXPECT_STREQ(file, "SOLKA.EXE");  // the final screen says what to type
+  EXPECT_TRUE(console_.keys().empty()) << "the final screen took its key";
+}
+
 // Every failure ends on the failure screen with status 1.
 TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
   struct Case {
@@ -156,14 +170,6 @@ TEST_F(PolaccoTest, FailuresEndOnTheFailureScreenWithStatusOne) {
        [this] {
          ::setenv("ZEL_DRIVE_C", (tmp() / "nowhere").c_str(), 1);
          platform::dos::reload_drives();
-       },
-       false,
-       {},
-       false},
-      {"AUTOEXEC.BAT is read-only",
-       [this] {
-         write_host(c() / "AUTOEXEC.BAT", "PROMPT $P$G\r\n");
-         fs::permissions(c() / "AUTOEXEC.BAT", fs::perms::owner_read);
        },
        false,
        {},

@@ -2,7 +2,8 @@
 // C on scratch folders. In a real window under Xvfb (keys sent with xdotool), started from a
 // terminal of 80 x 24 or from none at all; on SDL's dummy video driver; and without a display,
 // from a terminal and from none. The configurator it installs is then started against the ECU
-// simulator.
+// simulator. The Windows build's disk runs under Wine in a real window too, installing into
+// the Wine prefix's own drive C:.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include "e2e/files.h"
 #include "e2e/terminal_session.h"
 #include "scratch/folder.h"
+#include "wine_prefix.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -32,8 +34,9 @@ constexpr const char* kPathLines = "\r\nSET PATH=%PATH%;C:\\ZEL;\r\n";
 // Drive A: a copy of the disk, every file write-protected; drive C: an empty folder.
 class Drives {
  public:
-  Drives() {
-    fs::copy(ZEL_DISK, a(), fs::copy_options::recursive);
+  // A copy of `disk`, the Linux build's unless another is named.
+  explicit Drives(const fs::path& disk = ZEL_DISK) {
+    fs::copy(disk, a(), fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(a()))
       if (entry.is_regular_file())
         fs::permissions(entry.path(),
@@ -328,6 +331,66 @@ TEST(InstallationDisk, InstallsThroughARealWindowWithNoTerminal) {
   // Nothing meant for a terminal went anywhere.
   EXPECT_EQ(installer->standard_output(), "");
   EXPECT_EQ(installer->standard_error().find('\x1b'), std::string::npos) << installer->standard_error();
+}
+
+// The Windows build's disk under Wine: INSTALL.EXE's text console in the terminal, its GDI
+// window on the X server, drive A: the folder that holds it and drive C: the prefix's own (no
+// ZEL_DRIVE_A, no ZEL_DRIVE_C). Keys go to the window.
+TEST(WineInstallationDisk, InstallsIntoThePrefixsDriveCThroughAWindowUnderXvfb) {
+  std::optional<wine_e2e::WinePrefix> peer_prefix = wine_e2e::WinePrefix::from_environment();
+  if (!peer_prefix)
+    GTEST_SKIP() << "no Windows build named (ZEL_WINDOWS_BIN, ZEL_WINE_RUN, ZEL_WINE_PEER_PREFIX)";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  // The console programs' prefix may still have their Wine server, which has no display.
+  const std::optional<wine_e2e::WinePrefix> prefix = peer_prefix->beside("window");
+  VirtualX x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not report its display";
+  Drives drives(prefix->windows_bin().parent_path() / "disk");
+  const fs::path c = prefix->prefix() / "drive_c";
+  // What an earlier run installed there goes first.
+  fs::remove_all(c / "ZEL");
+  fs::remove(c / "AUTOEXEC.BAT");
+
+  TerminalOptions options;
+  // No ZEL_DRIVE_A either: A: is the folder that holds INSTALL.EXE.
+  options.child = prefix->program_at(drives.a() / "INSTALL.EXE", {}, {{"ZEL_WINE_DISPLAY", x.display()}});
+  options.child.working_directory = drives.a();
+  options.default_timeout = 60s;
+  TerminalSession term(options);
+  std::string xdotool = "DISPLAY=" + x.display() + " xdotool ";
+
+  std::string window;
+  ASSERT_TRUE(term.wait_until(
+      [&] {
+        std::optional<std::string> found =
+            output_of(xdotool + "search --onlyvisible --name '^VGA 640 x 480$'");
+        if (found && !found->empty()) window = found->substr(0, found->find('\n'));
+        return !window.empty();
+      },
+      120s))
+      << "no window; terminal:\n"
+      << term.dump();
+  std::optional<std::string> geometry = output_of(xdotool + "getwindowgeometry " + window);
+  ASSERT_TRUE(geometry);
+  EXPECT_NE(geometry->find("Geometry: 640x480"), std::string::npos) << *geometry;
+
+  // An extended key first, which the language screen refuses, then English.
+  ASSERT_TRUE(output_of(xdotool + "key --window " + window + " Up 2 2>/dev/null"));
+  const fs::path installed = c / "ZEL" / "SOLKA.EXE";
+  const fs::path english = drives.a() / "file" / "SOLKA_IN.EXE";
+  ASSERT_TRUE(term.wait_until([&] {
+    return fs::exists(installed) && fs::file_size(installed) == fs::file_size(english);
+  })) << term.dump();
+  std::optional<ChildEnd> end;
+  for (int attempt = 0; attempt < 30 && !end; ++attempt) {
+    output_of(xdotool + "key --window " + window + " Return 2>/dev/null");
+    end = term.wait_for_end(1s);
+  }
+  ASSERT_TRUE(end) << term.dump();
+  EXPECT_TRUE(end->exited_with(0)) << "status " << end->code << "\n" << term.dump();
+  EXPECT_EQ(read_file(installed), read_file(english));
+  EXPECT_EQ(read_file(c / "ZEL" / "LEGGIMI.TXT"), read_file(drives.a() / "file" / "LEGGIMI.TXT"));
+  EXPECT_EQ(read_file(c / "AUTOEXEC.BAT"), kPathLines);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Drive folders, the start directory and the current directory in DOS form.
 #include "drive_fixture.h"
+#include "scratch/environment.h"
 
 namespace dos = platform::dos;
 using dos::Error;
@@ -61,23 +62,23 @@ TEST_F(DriveTest, RefusedChangesLeaveTheDirectoryAsItWas) {
 }
 
 TEST_F(DriveTest, DefaultFoldersLiveUnderTheUserDataDirectoryAndAreMadeWhenFirstUsed) {
-  ::unsetenv("ZEL_DRIVE_A");
-  ::unsetenv("ZEL_DRIVE_C");
-  ::setenv("XDG_DATA_HOME", (tmp() / "xdg").c_str(), 1);
+  scratch::unset_variable("ZEL_DRIVE_A");
+  scratch::unset_variable("ZEL_DRIVE_C");
+  scratch::set_variable("XDG_DATA_HOME", (tmp() / "xdg").c_str());
   dos::reload_drives();
   EXPECT_EQ(dos::drive_folder('C'), tmp() / "xdg" / "zel" / "c");
   EXPECT_FALSE(fs::exists(tmp() / "xdg" / "zel" / "c"));
   ASSERT_EQ(dos::make_directory("C:\\ZEL"), Error::ok);
   EXPECT_TRUE(fs::is_directory(tmp() / "xdg" / "zel" / "c" / "ZEL"));
 
-  ::unsetenv("XDG_DATA_HOME");
-  ::setenv("HOME", (tmp() / "home").c_str(), 1);
+  scratch::unset_variable("XDG_DATA_HOME");
+  scratch::set_variable("HOME", (tmp() / "home").c_str());
   dos::reload_drives();
   EXPECT_EQ(dos::drive_folder('A'), tmp() / "home" / ".local" / "share" / "zel" / "a");
 }
 
 TEST_F(DriveTest, AFolderNamedInTheEnvironmentIsNeverCreated) {
-  ::setenv("ZEL_DRIVE_A", (tmp() / "no-floppy").c_str(), 1);
+  scratch::set_variable("ZEL_DRIVE_A", (tmp() / "no-floppy").c_str());
   dos::reload_drives();
   EXPECT_EQ(dos::make_directory("A:\\ZEL"), Error::not_found);
   EXPECT_EQ(dos::create_new_file("A:\\X.ZEL"), Error::not_found);
@@ -95,7 +96,7 @@ TEST_F(DriveTest, AFolderVariableThatNamesNoFolderLeavesADriveWithNothingOnIt) {
   };
   for (const std::string& value : values) {
     SCOPED_TRACE(value.substr(0, 80));
-    ::setenv("ZEL_DRIVE_C", value.c_str(), 1);
+    scratch::set_variable("ZEL_DRIVE_C", value.c_str());
     dos::reload_drives();
     EXPECT_EQ(dos::current_drive(), 'D');
     EXPECT_EQ(dos::current_directory(), "D:\\");
@@ -110,8 +111,8 @@ TEST_F(DriveTest, AFolderVariableThatNamesNoFolderLeavesADriveWithNothingOnIt) {
 }
 
 TEST_F(DriveTest, AnEmptyFolderVariableMeansTheDefaultFolder) {
-  ::setenv("ZEL_DRIVE_A", "", 1);
-  ::setenv("XDG_DATA_HOME", (tmp() / "xdg").c_str(), 1);
+  scratch::set_variable("ZEL_DRIVE_A", "");
+  scratch::set_variable("XDG_DATA_HOME", (tmp() / "xdg").c_str());
   dos::reload_drives();
   EXPECT_EQ(dos::drive_folder('A'), tmp() / "xdg" / "zel" / "a");
 }

@@ -1,6 +1,4 @@
 // The SDL display on SDL's dummy video driver: no window system needed.
-#include "platform/sdl_display.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "drive_fixture.h"
 #include "platform/program.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_display.h"
 
 using platform::Key;
 using namespace platform::graphics;
@@ -103,7 +102,7 @@ class SdlDisplayTest : public ::testing::Test {
 
 TEST_F(SdlDisplayTest, WithoutADisplayNamedThereIsNone) {
   ::unsetenv("SDL_VIDEODRIVER");
-  EXPECT_EQ(open_sdl_display(), nullptr);
+  EXPECT_EQ(open_window_display(), nullptr);
 }
 
 // The window the display opened: the only one there is.
@@ -114,7 +113,7 @@ SDL_Window* the_window() {
 }
 
 TEST_F(SdlDisplayTest, TheWindowShowsTheScreenInItsColours) {
-  std::unique_ptr<Display> display = open_sdl_display();
+  std::unique_ptr<Display> display = open_window_display();
   ASSERT_NE(display, nullptr);
   Framebuffer screen;
   screen.set_background(1);
@@ -144,7 +143,7 @@ TEST_F(SdlDisplayTest, TheWindowShowsTheScreenInItsColours) {
 }
 
 TEST_F(SdlDisplayTest, KeysTypedIntoTheWindowComeInOrder) {
-  std::unique_ptr<Display> display = open_sdl_display();
+  std::unique_ptr<Display> display = open_window_display();
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(display->has_keyboard());
   EXPECT_EQ(display->take_key(0), std::nullopt);
@@ -157,7 +156,7 @@ TEST_F(SdlDisplayTest, KeysTypedIntoTheWindowComeInOrder) {
 }
 
 TEST_F(SdlDisplayTest, ClosingTheWindowEndsTheProgramWithStatusOne) {
-  std::unique_ptr<Display> display = open_sdl_display();
+  std::unique_ptr<Display> display = open_window_display();
   ASSERT_NE(display, nullptr);
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -17,6 +17,7 @@
 #include "platform/data_log.h"
 #include "platform/fatal_signals.h"
 #include "platform/program.h"
+#include "scratch/environment.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ class StartDataLog : public ::testing::Test {
 // log, and ends with status 0, or 3 when whether there is a log is not `expect_log`.
 [[noreturn]] void run_with(const char* variable, bool expect_log) {
   if (variable)
-    ::setenv("ZEL_LOG", variable, 1);
+    scratch::set_variable("ZEL_LOG", variable);
   else
-    ::unsetenv("ZEL_LOG");
+    scratch::unset_variable("ZEL_LOG");
   platform::start_data_log();
   platform::start_data_log();  // once per program: nothing more is opened or said
   platform::DataLog* log = platform::active_data_log();

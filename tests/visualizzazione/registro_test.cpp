@@ -43,11 +43,15 @@ fs::path Nuovo(const fs::path& file) {
 
 // A scratch log file, new for the test, the active log while the test runs.
 struct RegistroDiProva {
-  ~RegistroDiProva() { fs::remove(file); }
+  // The log is closed first: Windows removes no file that is open.
+  ~RegistroDiProva() {
+    registro.reset();
+    fs::remove(file);
+  }
   // Starts again from no file, as a program whose ZEL_LOG names a new one.
   void Rinnova() {
     registro.reset();
-    registro = std::make_unique<platform::DataLog>(Nuovo(file));
+    registro = std::make_unique<platform::DataLog>(Nuovo(file).string());
     platform::set_active_data_log(registro.get());
   }
   // A file of each test's own: ctest runs the tests side by side.
@@ -55,7 +59,7 @@ struct RegistroDiProva {
       Nuovo(fs::path(::testing::TempDir()) /
             (std::string("zel-registro-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
              "-" + std::to_string(::getpid()) + ".csv"));
-  std::unique_ptr<platform::DataLog> registro = std::make_unique<platform::DataLog>(file);
+  std::unique_ptr<platform::DataLog> registro = std::make_unique<platform::DataLog>(file.string());
   platform::ScopedDataLog attivo{*registro};
 };
 

@@ -222,9 +222,7 @@ class TerminalConsole final : public ConsoleBackend {
     notice_shown_ = true;
     int height = getmaxy(stdscr);
     int width = getmaxx(stdscr);
-    char notice[256];
-    std::snprintf(notice, sizeof notice, notices().terminal_too_small, TextScreen::kColumns,
-                  TextScreen::kRows, width, height);
+    std::string notice = too_small_notice(width, height);
     werase(stdscr);
     curs_set(0);
     // ("lines" is a terminal capability's macro.)

@@ -1,15 +1,14 @@
 #include "platform/terminal_on_demand.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "platform/console_backend.h"
+#include "platform/cp437.h"
 #include "platform/program.h"
 #include "platform/terminal_console.h"
-#include "platform/terminal_translate.h"
 #include "platform/timing.h"
+#include "terminal_presence.h"
 
 namespace platform {
 namespace {
@@ -59,13 +58,9 @@ std::string text_of(const TextScreen& screen) {
   return text;
 }
 
-bool is_terminal(int fd) { return ::isatty(fd) == 1; }
-
 class BellOnStandardOutput final : public Speaker {
  public:
-  void start(unsigned) override {
-    if (is_terminal(STDOUT_FILENO)) static_cast<void>(::write(STDOUT_FILENO, "\a", 1));
-  }
+  void start(unsigned) override { ring_terminal_bell(); }
   void stop() override {}
 };
 
@@ -85,7 +80,7 @@ class TerminalOnDemand final : public ConsoleBackend {
 
  private:
   void take_terminal() {
-    if (!is_terminal(STDIN_FILENO) || !is_terminal(STDOUT_FILENO)) {
+    if (!on_terminal()) {
       std::fputs(text_of(screen()).c_str(), stderr);
       end_program(1);
     }

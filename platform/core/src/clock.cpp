@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <thread>
 
+#include "pause_wait.h"
 #include "platform/news.h"
 #include "platform/pause.h"
 
@@ -34,7 +34,7 @@ Micros SystemClock::now() {
   return ns / 1000;
 }
 
-void SystemClock::sleep_ms(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SystemClock::sleep_ms(unsigned ms) { pause_wait::sleep(Micros{ms} * 1000); }
 
 namespace {
 // The time of the program that paused on this thread, when it runs ahead of the clock; 0 when
@@ -63,7 +63,7 @@ void SystemClock::catch_up() {
   if (program_time == 0) return;
   const Micros behind = program_time - now();
   program_time = 0;
-  if (behind > 0) std::this_thread::sleep_for(std::chrono::microseconds(behind));
+  if (behind > 0) pause_wait::sleep(behind);
 }
 
 std::int64_t SystemClock::time_of_day_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -1,42 +1,24 @@
+// Linux: the fatal signals through sigaction; the handler undoes the slots with
+// async-signal-safe calls, then the signal takes its default action.
 #include "platform/fatal_signals.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 
+#include "fatal_signal_slots.h"
 #include "platform/notices.h"
 
 namespace platform::fatal_signals {
 namespace {
 
 constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-
-enum class Kind { write_bytes, restore_settings, remove_file };
-enum State : int { kFree, kFilling, kReady };
-
-// A slot is filled while it is kFilling and read by the handler only once it is kReady, so
-// the handler never sees one half made.
-struct Undo {
-  std::atomic<int> state{kFree};
-  unsigned long order = 0;  // later slots are undone first
-  Kind kind = Kind::write_bytes;
-  int fd = -1;
-  bool release_exclusive = false;
-  termios settings{};
-  std::size_t length = 0;
-  char text[PATH_MAX]{};  // the bytes to write, or the path with its terminating NUL
-};
-static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
-
-constexpr int kSlots = 16;
-Undo slots[kSlots];
-std::atomic<unsigned long> next_order{1};
+static_assert(sizeof(termios) <= sizeof(Undo::settings));
 
 void write_all(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -47,36 +29,6 @@ void write_all(int fd, const char* data, std::size_t length) {
     }
     data += written;
     length -= static_cast<std::size_t>(written);
-  }
-}
-
-void undo(const Undo& u) {
-  switch (u.kind) {
-    case Kind::write_bytes:
-      write_all(u.fd, u.text, u.length);
-      break;
-    case Kind::restore_settings:
-      if (u.release_exclusive) ::ioctl(u.fd, TIOCNXCL);
-      ::tcsetattr(u.fd, TCSANOW, &u.settings);
-      break;
-    case Kind::remove_file:
-      ::unlink(u.text);
-      break;
-  }
-}
-
-void undo_all() {
-  // Latest first: pick the newest slot not yet undone, again and again (there are few).
-  bool done[kSlots] = {};
-  for (;;) {
-    int newest = -1;
-    for (int i = 0; i < kSlots; ++i) {
-      if (done[i] || slots[i].state.load(std::memory_order_acquire) != kReady) continue;
-      if (newest < 0 || slots[i].order > slots[newest].order) newest = i;
-    }
-    if (newest < 0) return;
-    done[newest] = true;
-    undo(slots[newest]);
   }
 }
 
@@ -137,34 +89,25 @@ extern "C" void die_of(int signal_number) {
   ::raise(signal_number);
 }
 
-// A free slot made kFilling, or nullptr.
-Undo* claim() {
-  for (Undo& u : slots) {
-    int expected = kFree;
-    if (u.state.compare_exchange_strong(expected, kFilling)) return &u;
-  }
-  return nullptr;
-}
-
-Slot publish(Undo& u) {
-  u.order = next_order.fetch_add(1);
-  u.state.store(kReady, std::memory_order_release);
-  return static_cast<Slot>(&u - slots);
-}
-
-Slot with_text(Kind kind, int fd, std::string_view text, bool terminated) {
-  if (text.size() + (terminated ? 1 : 0) > sizeof(Undo::text)) return kNoSlot;
-  Undo* u = claim();
-  if (u == nullptr) return kNoSlot;
-  u->kind = kind;
-  u->fd = fd;
-  u->length = text.size();
-  std::memcpy(u->text, text.data(), text.size());
-  if (terminated) u->text[text.size()] = '\0';
-  return publish(*u);
-}
-
 }  // namespace
+
+void undo(const Undo& u) {
+  switch (u.kind) {
+    case Kind::write_bytes:
+      write_all(u.fd, u.text, u.length);
+      break;
+    case Kind::restore_settings: {
+      if (u.release_exclusive) ::ioctl(u.fd, TIOCNXCL);
+      termios settings;
+      std::memcpy(&settings, u.settings, sizeof settings);
+      ::tcsetattr(u.fd, TCSANOW, &settings);
+      break;
+    }
+    case Kind::remove_file:
+      ::unlink(u.text);
+      break;
+  }
+}
 
 void install() {
   static std::atomic<bool> installed{false};
@@ -184,25 +127,14 @@ void install() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-Slot write_on_signal(int fd, std::string_view bytes) {
-  return with_text(Kind::write_bytes, fd, bytes, false);
-}
-
 Slot restore_on_signal(int fd, const termios& settings, bool release_exclusive) {
   Undo* u = claim();
   if (u == nullptr) return kNoSlot;
   u->kind = Kind::restore_settings;
   u->fd = fd;
-  u->settings = settings;
+  std::memcpy(u->settings, &settings, sizeof settings);
   u->release_exclusive = release_exclusive;
   return publish(*u);
-}
-
-Slot remove_on_signal(std::string_view path) { return with_text(Kind::remove_file, -1, path, true); }
-
-void release(Slot slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  slots[slot].state.store(kFree, std::memory_order_release);
 }
 
 }  // namespace platform::fatal_signals

@@ -1,8 +1,4 @@
 // Current drive and directory, making and changing directories.
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "drive_table.h"
 #include "platform/dosfiles.h"
 #include "platform/fatal_signals.h"
@@ -31,8 +27,11 @@ Error change_directory(std::string_view path) {
 Error make_directory(std::string_view path) {
   Location where;
   if (Error e = DriveTable::instance().locate(path, where); e != Error::ok) return e;
-  if (::mkdir(where.host.c_str(), 0777) == 0) return Error::ok;
-  return errno == EEXIST ? Error::access_denied : error_from_errno(errno);  // DOS's answer for a name in use
+  std::error_code ec;
+  if (std::filesystem::create_directory(where.host, ec)) return Error::ok;
+  // A name in use, by a folder or a file: DOS's answer is access denied.
+  Error e = error_from_code(ec);
+  return e == Error::ok || e == Error::file_exists ? Error::access_denied : e;
 }
 
 void start_drives() {

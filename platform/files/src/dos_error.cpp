@@ -28,4 +28,11 @@ Error error_from_errno(int err) {
   }
 }
 
+Error error_from_code(const std::error_code& code) {
+  if (!code) return Error::ok;
+  // Windows' own codes come as the errno they stand for.
+  std::error_condition condition = code.default_error_condition();
+  return condition.category() == std::generic_category() ? error_from_errno(condition.value()) : Error::other;
+}
+
 }  // namespace platform::dos

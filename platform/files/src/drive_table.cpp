@@ -1,37 +1,27 @@
 #include "drive_table.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "dos_name.h"
+#include "host_file.h"
 
 namespace fs = std::filesystem;
 
 namespace platform::dos {
 namespace {
 
+// The first letter the start directory may get when no drive holds it.
 constexpr char kStartDrive = 'D';
 
-std::optional<fs::path> environment_path(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return fs::path(value);
-}
-
-// Where the default drive folders live: $XDG_DATA_HOME/zel, else ~/.local/share/zel.
-std::optional<fs::path> default_base() {
-  if (auto xdg = environment_path("XDG_DATA_HOME"); xdg && xdg->is_absolute()) return *xdg / "zel";
-  if (auto home = environment_path("HOME")) return *home / ".local" / "share" / "zel";
-  return std::nullopt;
-}
-
-std::optional<Drive> configured_drive(const char* variable, const char* default_name) {
+// The folder ZEL_DRIVE_<letter> names, or the host's default for the letter.
+std::optional<Drive> configured_drive(char letter) {
+  if (!host_file::mappable(letter)) return std::nullopt;
+  const std::string variable = std::string("ZEL_DRIVE_") + letter;
+  const char* value = std::getenv(variable.c_str());
   std::error_code ec;
-  if (auto folder = environment_path(variable)) return Drive{fs::absolute(*folder, ec), false, {}};
-  if (auto base = default_base()) return Drive{*base / default_name, true, {}};
-  return std::nullopt;
+  if (value != nullptr && *value != '\0') return Drive{fs::absolute(fs::path(value), ec), false, {}};
+  return host_file::default_drive(letter);
 }
 
 // The host spelling of `step` in `dir`, by the one rule of host_names_by_dos_name.
@@ -48,8 +38,8 @@ std::optional<std::vector<std::string>> dos_steps_below(const fs::path& root, co
   std::vector<std::string> steps;
   for (const fs::path& step : dir.lexically_relative(root)) {
     if (step == ".") continue;
-    if (!is_dos_name(step.native())) return std::nullopt;
-    steps.push_back(fold_case(step.native()));
+    if (!is_dos_name(step.string())) return std::nullopt;
+    steps.push_back(fold_case(step.string()));
   }
   return steps;
 }
@@ -58,15 +48,13 @@ std::optional<std::vector<std::string>> dos_steps_below(const fs::path& root, co
 
 std::map<std::string, std::string> host_names_by_dos_name(const fs::path& dir) {
   std::map<std::string, std::string> names;
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return names;
-  while (const dirent* entry = ::readdir(stream)) {
-    std::string name = entry->d_name;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
     if (!is_dos_name(name)) continue;
     auto [it, added] = names.emplace(fold_case(name), name);
     if (!added && name < it->second) it->second = name;
   }
-  ::closedir(stream);
   return names;
 }
 
@@ -81,15 +69,15 @@ DriveTable& DriveTable::instance() {
 
 void DriveTable::load() {
   drives_ = {};
-  drives_['A' - 'A'] = configured_drive("ZEL_DRIVE_A", "a");
-  drives_['C' - 'A'] = configured_drive("ZEL_DRIVE_C", "c");
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    drives_[static_cast<std::size_t>(letter - 'A')] = configured_drive(letter);
 
   std::error_code ec;
   fs::path start = fs::weakly_canonical(fs::current_path(ec), ec);
   // The deepest drive folder that holds the start directory under DOS names is the start drive.
   std::size_t best_depth = 0;
   current_ = 0;
-  for (char letter : {'A', 'C'}) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
     Drive* candidate = drive(letter);
     if (candidate == nullptr) continue;
     fs::path root = fs::canonical(candidate->folder, ec);
@@ -102,9 +90,10 @@ void DriveTable::load() {
       current_ = letter;
     }
   }
-  if (current_ == 0) {
-    drives_[kStartDrive - 'A'] = Drive{start, false, {}};
-    current_ = kStartDrive;
+  for (char letter = kStartDrive; current_ == 0 && letter <= 'Z'; ++letter) {
+    if (drive(letter) != nullptr) continue;
+    drives_[static_cast<std::size_t>(letter - 'A')] = Drive{start, false, {}};
+    current_ = letter;
   }
 }
 

@@ -1,14 +1,16 @@
 // Find first / find next over a directory of a DOS drive.
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <map>
 
 #include "dos_name.h"
 #include "drive_table.h"
+#include "host_file.h"
 #include "platform/dosfiles.h"
+
+namespace fs = std::filesystem;
 
 namespace platform::dos {
 namespace {
@@ -17,8 +19,7 @@ constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
 
 void set_timestamp(DirEntry& entry, std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
+  std::tm local = host_file::local_time(when);
   int year = local.tm_year + 1900;
   if (year < kFirstDosYear) {
     entry.date = (1 << 5) | 1;  // 1 January 1980, the earliest date DOS can hold
@@ -31,23 +32,30 @@ void set_timestamp(DirEntry& entry, std::time_t when) {
   entry.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
 }
 
-std::optional<DirEntry> describe(const std::string& name, const std::filesystem::path& host) {
-  struct stat info;
-  if (::stat(host.c_str(), &info) != 0) return std::nullopt;
+std::optional<DirEntry> describe(const std::string& name, const fs::path& host) {
+  std::error_code ec;
+  fs::file_status status = fs::status(host, ec);
+  if (ec) return std::nullopt;
   DirEntry entry;
   entry.name = name;
-  if (S_ISDIR(info.st_mode)) {
+  if (fs::is_directory(status)) {
     entry.attributes = attribute::kDirectory;
-  } else if (S_ISREG(info.st_mode)) {
+  } else if (fs::is_regular_file(status)) {
     entry.attributes = attribute::kArchive;
-    if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= attribute::kReadOnly;
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+      entry.attributes |= attribute::kReadOnly;
     constexpr auto kLargest = std::numeric_limits<std::uint32_t>::max();
-    entry.size = static_cast<std::uint32_t>(
-        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), kLargest));
+    std::uintmax_t size = fs::file_size(host, ec);
+    if (ec) return std::nullopt;
+    entry.size = static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, kLargest));
   } else {
     return std::nullopt;  // devices, pipes and sockets are not DOS files
   }
-  set_timestamp(entry, info.st_mtime);
+  fs::file_time_type modified = fs::last_write_time(host, ec);
+  if (ec) return std::nullopt;
+  set_timestamp(entry, std::chrono::system_clock::to_time_t(
+                           std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                               std::chrono::file_clock::to_sys(modified))));
   return entry;
 }
 
@@ -61,7 +69,7 @@ std::vector<DirEntry> read_directory(const Location& dir) {
   const std::map<std::string, std::string> by_dos_name = host_names_by_dos_name(dir.host);
   std::vector<DirEntry> entries;
   for (const auto& [dos_name, host_name] : by_dos_name) {
-    std::filesystem::path host = dir.host / host_name;
+    fs::path host = dir.host / host_name;
     if (!DriveTable::inside(dir.root, host)) continue;
     if (auto entry = describe(dos_name, host)) entries.push_back(std::move(*entry));
   }
@@ -81,8 +89,8 @@ Error find_first(std::string_view pattern, std::uint8_t mask, FindData& found) {
 
   Location dir;
   if (Error e = DriveTable::instance().locate(path, dir); e != Error::ok) return e;
-  struct stat info;
-  if (!dir.exists || ::stat(dir.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error::not_found;
+  std::error_code ec;
+  if (!dir.exists || !fs::is_directory(dir.host, ec)) return Error::not_found;
 
   std::vector<DirEntry> candidates;
   if (!dir.steps.empty()) {

@@ -1,26 +1,21 @@
 #include "new_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+
+#include "host_file.h"
+
+namespace fs = std::filesystem;
 
 namespace platform::dos {
 
 Error check_new_name(const Location& where) {
   if (where.steps.empty()) return Error::access_denied;
-  struct stat info;
-  if (where.exists) {
-    if (::stat(where.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Error::access_denied;
-    return Error::file_exists;
-  }
-  const std::filesystem::path dir = where.host.parent_path();
-  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error::not_found;
-  // The rights of the program itself, as the create will use them.
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return error_from_errno(errno);
+  std::error_code ec;
+  if (where.exists) return fs::is_directory(where.host, ec) ? Error::access_denied : Error::file_exists;
+  const fs::path dir = where.host.parent_path();
+  if (!fs::is_directory(dir, ec)) return Error::not_found;
+  if (int err = host_file::may_create_in(dir); err != 0) return error_from_errno(err);
   return Error::ok;
 }
 
@@ -35,7 +30,5 @@ bool is_program(const Location& where) {
   };
   return is("EXE") || is("COM");
 }
-
-mode_t new_file_permissions(const Location& where) { return is_program(where) ? 0777 : 0666; }
 
 }  // namespace platform::dos

@@ -1,8 +1,6 @@
 #pragma once
-// What every way of making a new file shares: whether the name may be taken, and the host
-// permissions the file gets.
-#include <sys/types.h>
-
+// What every way of making a new file shares: whether the name may be taken, and whether the
+// file is a program.
 #include "drive_table.h"
 #include "platform/dosfiles.h"
 
@@ -16,6 +14,5 @@ Error check_new_name(const Location& where);
 // DOS runs any file named .EXE or .COM, so such a file gets the host's run permission too: a
 // program that a DOS program copies can be started from where it was copied to.
 bool is_program(const Location& where);
-mode_t new_file_permissions(const Location& where);
 
 }  // namespace platform::dos

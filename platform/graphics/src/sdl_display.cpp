@@ -1,14 +1,13 @@
-#include "platform/sdl_display.h"
-
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
+#include "desktop_window.h"
 #include "platform/program.h"
 #include "platform/sdl_keys.h"
+#include "platform/window_display.h"
 
 namespace platform::graphics {
 namespace {
@@ -32,7 +31,7 @@ bool shows_a_window(const char* driver) {
   return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public DesktopWindow {
  public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -59,26 +58,11 @@ class SdlDisplay final : public Display {
   }
 
   void show(const Framebuffer& screen) override {
-    std::vector<std::uint32_t> colours(16);
-    for (std::size_t k = 0; k < 16; ++k) {
-      const Rgb& c = screen.palette()[k];
-      colours[k] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
-    for (std::size_t k = 0; k < pixels_.size(); ++k) pixels_[k] = colours[screen.pixels()[k] & 15];
+    to_rgb32(screen, pixels_, 0xFF);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kWidth * static_cast<int>(sizeof(std::uint32_t)));
     present();
     pump(0);
   }
-
-  std::optional<Key> take_key(unsigned wait_ms) override {
-    pump(typed_.empty() ? wait_ms : 0);
-    if (typed_.empty()) return std::nullopt;
-    Key key = typed_.front();
-    typed_.pop_front();
-    return key;
-  }
-
-  bool has_keyboard() const override { return true; }
 
  private:
   void present() {
@@ -87,14 +71,13 @@ class SdlDisplay final : public Display {
     SDL_RenderPresent(renderer_);
   }
 
-  // Handles the events that have come, waiting `wait_ms` and looking again when none has.
   // The wait is a pause rather than SDL_WaitEventTimeout: while that waits on X11, each event
   // it takes in makes SDL send a wake-up message to the window over a second connection to
   // the server. The server may handle the window's destruction on the main connection first
   // (the key that ends the program is such an event), and the message to the destroyed window
   // then ends the program with Xlib's "BadWindow" error, exit status 1. The waits are short
   // slices of the keyboard's wait: a key is seen at most one slice later.
-  void pump(unsigned wait_ms) {
+  void pump(unsigned wait_ms) override {
     SDL_Event event;
     bool got = SDL_PollEvent(&event) != 0;
     if (!got && wait_ms > 0) {
@@ -110,7 +93,7 @@ class SdlDisplay final : public Display {
   void handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) platform::end_program(1);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
-    for (Key key : keys_.dos_keys(event)) typed_.push_back(key);
+    for (Key key : keys_.dos_keys(event)) typed(key);
   }
 
   bool video_ = false;
@@ -119,18 +102,17 @@ class SdlDisplay final : public Display {
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
   SdlKeyTranslator keys_;
-  std::deque<Key> typed_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> open_sdl_display() {
+std::unique_ptr<Display> open_window_display() {
   if (!display_there()) return nullptr;
   auto display = std::make_unique<SdlDisplay>();
   if (!display->open()) return nullptr;
   return display;
 }
 
-void use_sdl_display() { set_display_opener(open_sdl_display); }
+void use_window_display() { set_display_opener(open_window_display); }
 
 }  // namespace platform::graphics

@@ -1,12 +1,10 @@
 #include "platform/interrupt_unit.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include "platform/news.h"
 #include "platform/pause.h"
 #include "platform/pic8259.h"
 #include "platform/timing.h"
+#include "platform/wake_signal.h"
 
 namespace platform {
 
@@ -54,12 +52,10 @@ bool spin_until(Ready ready) {
 
 InterruptUnit::InterruptUnit(Pic8259& pic, Mode mode) : pic_(pic), mode_(mode) {
   for (auto& v : vectors_) v.store(nullptr, std::memory_order_relaxed);
-  if (mode_ == Mode::threaded) release_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (mode_ == Mode::threaded) release_fd_ = wake_signal::make();
 }
 
-InterruptUnit::~InterruptUnit() {
-  if (release_fd_ >= 0) ::close(release_fd_);
-}
+InterruptUnit::~InterruptUnit() { wake_signal::close(release_fd_); }
 
 bool InterruptUnit::in_handler() { return handler_depth > 0; }
 
@@ -74,10 +70,7 @@ void InterruptUnit::release() {
   owner_.store(ThreadId{});
   // The server marks a request waiting and then looks at the owner; this gives the flag up and
   // then looks at the mark: one of the two sees the other.
-  if (interrupt_waiting_.load()) {
-    std::uint64_t one = 1;
-    [[maybe_unused]] auto written = ::write(release_fd_, &one, sizeof one);
-  }
+  if (interrupt_waiting_.load()) wake_signal::raise(release_fd_);
   wake_sleepers();
 }
 
@@ -162,10 +155,7 @@ bool InterruptUnit::deliver_or_wait() {
   auto free = [this] { return owner_.load() == ThreadId{}; };
   for (;;) {
     if (free() && try_take(me)) {
-      if (interrupt_waiting_.exchange(false)) {
-        std::uint64_t drained = 0;
-        [[maybe_unused]] auto got = ::read(release_fd_, &drained, sizeof drained);
-      }
+      if (interrupt_waiting_.exchange(false)) wake_signal::drain(release_fd_);
       dispatch_and_release();
       if (!pic_.deliverable()) return true;
       continue;

@@ -1,11 +1,10 @@
 #include "platform/line_trace.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/notices.h"
 
@@ -28,8 +27,9 @@ LineTrace* LineTrace::from_environment() {
 LineTrace::LineTrace(const std::string& path) : file_(nullptr) {
   // A FIFO or a socket would hold the program at its start until someone reads it, or end
   // it later with SIGPIPE when the reader goes: refused, as if it could not be opened.
-  if (struct stat info{};
-      ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+  std::error_code ignored;
+  auto type = std::filesystem::status(path, ignored).type();
+  if (type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket) {
     why_not_open_ = "not a regular file";
     return;
   }

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "machine_loop_serving.h"
+
 namespace platform {
 
 namespace {
@@ -18,14 +20,7 @@ namespace {
 constexpr std::uint64_t kTimerData = 0;
 constexpr std::uint64_t kStopData = ~std::uint64_t{0};
 
-thread_local int serving_depth = 0;
-
-struct ServingScope {
-  ServingScope() { ++serving_depth; }
-  ~ServingScope() { --serving_depth; }
-  ServingScope(const ServingScope&) = delete;
-  ServingScope& operator=(const ServingScope&) = delete;
-};
+static_assert(MachineLoop::kReadable == EPOLLIN);
 
 // Every descriptor is watched for its edges: a handler takes all there is (a device is read
 // until it has no more, a timer or a wake-up is read out), so nothing is left for a level
@@ -39,8 +34,6 @@ void add(int set, int fd, std::uint32_t events, std::uint64_t data) {
 }
 
 }  // namespace
-
-bool MachineLoop::serving_here() { return serving_depth > 0; }
 
 MachineLoop::MachineLoop() {
   inner_ = ::epoll_create1(EPOLL_CLOEXEC);
@@ -99,51 +92,19 @@ void MachineLoop::unwatch(SourceId id) {
   sources_.erase(found);
 }
 
-MachineLoop::TimerId MachineLoop::at(Steady::time_point when, std::function<void()> action) {
-  std::lock_guard lock(mutex_);
-  TimerId id = next_timer_++;
-  timers_.emplace(TimerKey{when, id}, std::move(action));
-  timer_due_.emplace(id, when);
-  arm_timer_locked();
-  return id;
-}
-
-void MachineLoop::cancel(TimerId id) {
-  std::lock_guard lock(mutex_);
-  auto found = timer_due_.find(id);
-  if (found == timer_due_.end()) return;
-  timers_.erase(TimerKey{found->second, id});
-  timer_due_.erase(found);
-  // The descriptor may stay armed for it: an expiry with nothing due arms it for the next.
-}
-
-std::optional<MachineLoop::Steady::time_point> MachineLoop::first_timer() const {
-  std::lock_guard lock(mutex_);
-  if (timers_.empty()) return std::nullopt;
-  return timers_.begin()->first.first;
-}
-
-void MachineLoop::defer_timers(Steady::time_point from, Steady::time_point until) {
-  std::lock_guard lock(mutex_);
-  defer_from_ = from;
-  defer_until_ = until;
-  armed_for_ = Steady::time_point::max();
-  arm_timer_locked();
-}
-
-void MachineLoop::arm_timer_locked() {
-  if (timers_.empty()) return;
-  Steady::time_point first = timers_.begin()->first.first;
-  if (first >= defer_from_ && first < defer_until_) first = defer_until_;
-  if (first >= armed_for_) return;
-  armed_for_ = first;
-  auto since_boot = std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count();
+void MachineLoop::set_host_timer_locked(Steady::time_point when) {
+  auto since_boot = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
   // 0 would disarm the descriptor: a time that has passed is made the earliest real one.
   if (since_boot <= 0) since_boot = 1;
   itimerspec spec{};
   spec.it_value.tv_sec = static_cast<time_t>(since_boot / 1'000'000'000);
   spec.it_value.tv_nsec = static_cast<long>(since_boot % 1'000'000'000);
   ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void MachineLoop::take_host_timer() {
+  std::uint64_t expirations = 0;
+  [[maybe_unused]] auto got = ::read(timer_fd_, &expirations, sizeof expirations);
 }
 
 // The inner set stays in the outer one, asked for no events while it is borrowed: taking it
@@ -160,11 +121,7 @@ void MachineLoop::borrow() {
 void MachineLoop::give_back() {
   std::lock_guard lock(mutex_);
   if (!borrowed_) return;
-  if (defer_from_ != Steady::time_point::max()) {
-    defer_from_ = Steady::time_point::max();
-    armed_for_ = Steady::time_point::max();
-    arm_timer_locked();
-  }
+  end_deferral_locked();
   epoll_event e{};
   e.events = EPOLLIN | EPOLLET;
   e.data.u64 = 0;
@@ -197,36 +154,6 @@ void MachineLoop::serve() {
       }
       handler(ready[i].events);
     }
-  }
-}
-
-void MachineLoop::run_due_timers() {
-  std::uint64_t expirations = 0;
-  [[maybe_unused]] auto got = ::read(timer_fd_, &expirations, sizeof expirations);
-  {
-    // The descriptor has expired: nothing is armed until an action or the end of this round
-    // arms it, once, for the first timer left.
-    std::lock_guard lock(mutex_);
-    armed_for_ = Steady::time_point::max();
-  }
-  for (;;) {
-    std::function<void()> action;
-    {
-      std::lock_guard lock(mutex_);
-      Steady::time_point now = Steady::now();
-      if (now >= defer_until_) defer_from_ = Steady::time_point::max();
-      Steady::time_point due = timers_.empty() ? now : timers_.begin()->first.first;
-      bool deferred = due >= defer_from_ && due < defer_until_;
-      if (timers_.empty() || due > now || deferred) {
-        arm_timer_locked();
-        return;
-      }
-      auto first = timers_.begin();
-      action = std::move(first->second);
-      timer_due_.erase(first->first.second);
-      timers_.erase(first);
-    }
-    action();
   }
 }
 

@@ -1,6 +1,3 @@
-#include <sys/epoll.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -9,6 +6,7 @@
 #include "platform/interrupt_unit.h"
 #include "platform/machine_loop.h"
 #include "platform/pic8259.h"
+#include "platform/wake_signal.h"
 
 namespace platform {
 
@@ -27,9 +25,8 @@ class RealTimeBoard final : public MachineBoard {
   void bind(Pic8259& pic, InterruptUnit& cpu) override {
     pic_ = &pic;
     cpu_ = &cpu;
-    release_ = loop_.watch(cpu.release_fd(), EPOLLIN, [this](std::uint32_t) {
-      std::uint64_t drained = 0;
-      [[maybe_unused]] auto got = ::read(cpu_->release_fd(), &drained, sizeof drained);
+    release_ = loop_.watch(cpu.release_fd(), MachineLoop::kReadable, [this](std::uint32_t) {
+      wake_signal::drain(cpu_->release_fd());
       if (!halted_.load()) cpu_->deliver_or_wait();
     });
   }

@@ -1,5 +1,3 @@
-#include <sys/prctl.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host_ports.h"
 #include "platform/fatal_signals.h"
 #include "platform/line_trace.h"
 #include "platform/line_witness.h"
@@ -17,7 +16,6 @@
 #include "platform/pc_machine.h"
 #include "platform/port_report.h"
 #include "platform/program.h"
-#include "platform/termios_line.h"
 
 namespace platform {
 
@@ -26,9 +24,8 @@ namespace {
 struct PortDevice {
   const char* port;
   const char* variable;
-  const char* fallback;
 };
-constexpr PortDevice kDevices[] = {{"COM1", "ZEL_COM1", "/dev/ttyS0"}, {"COM2", "ZEL_COM2", "/dev/ttyS1"}};
+constexpr PortDevice kDevices[] = {{"COM1", "ZEL_COM1"}, {"COM2", "ZEL_COM2"}};
 
 PcMachine* program_machine = nullptr;
 // Why each port has no device, when it has none.
@@ -80,9 +77,7 @@ PcMachine& start_pc_hardware() {
   if (program_machine) return *program_machine;
   // A device is put back after a fatal signal too, from the moment it is opened.
   fatal_signals::install();
-  // The driver waits for replies in 1 ms delays: with the default timer slack of 50 us each
-  // one would stretch by a twentieth and the polls fall later and later behind the bytes.
-  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  host_ports::time_finely();
   // A trace that cannot be opened is reported now, before any screen hides it, and once.
   LineTrace::from_environment();
   program_machine = new PcMachine();  // lives until the process ends; stop() ends its threads
@@ -91,9 +86,9 @@ PcMachine& start_pc_hardware() {
     const char* named = std::getenv(device.variable);
     // An empty variable leaves the port without a UART on purpose: nothing to report.
     if (named && *named == '\0') continue;
-    std::string path = named ? named : device.fallback;
+    std::string path = named ? named : host_ports::default_device(index);
     try {
-      program_machine->attach(index, std::make_unique<TermiosLine>(path, program_machine->loop()));
+      program_machine->attach(index, host_ports::open_line(path, program_machine->loop()));
     } catch (const std::system_error& e) {
       // "Inappropriate ioctl for device" would tell a technician nothing.
       bool no_terminal = e.code() == std::errc::inappropriate_io_control_operation;

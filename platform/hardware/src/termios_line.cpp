@@ -63,10 +63,6 @@ tcflag_t parity_code(char parity) {
   }
 }
 
-// While this many received bytes wait for the UART, the line leaves the rest in the
-// device's own buffer.
-constexpr std::size_t kBacklogLimit = 4096;
-
 bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 // The device numbers of the slave sides of pseudo-terminals.
@@ -78,7 +74,7 @@ constexpr std::chrono::milliseconds kLookAgainAfter{250};
 }  // namespace
 
 TermiosLine::TermiosLine(std::string path, MachineLoop* loop)
-    : path_(std::move(path)), trace_(LineTrace::from_environment()) {
+    : PacedLine(loop), path_(std::move(path)), trace_(LineTrace::from_environment()) {
   // A pseudo-terminal named by its own slave path does not come back once its far end has
   // gone: the number passes to the next pseudo-terminal opened, likely another program's. A
   // device under a name of its own (an adapter's node, a link) is looked for again.
@@ -86,8 +82,6 @@ TermiosLine::TermiosLine(std::string path, MachineLoop* loop)
     may_reopen_ = !(S_ISCHR(named.st_mode) && is_pty_slave(named.st_rdev));
   std::lock_guard lock(mutex_);
   open_device_locked();
-  if (!loop) own_loop_ = std::make_unique<MachineLoop>();
-  loop_ = loop ? loop : own_loop_.get();
   watch_opened_device_locked();
 }
 
@@ -116,7 +110,7 @@ void TermiosLine::open_device_locked() {
 
 void TermiosLine::watch_opened_device_locked() {
   watched_ = EPOLLIN;
-  source_ = loop_->watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
+  source_ = loop().watch(fd_, watched_, [this](std::uint32_t events) { on_device(events); });
 }
 
 void TermiosLine::close_device_locked() {
@@ -141,28 +135,15 @@ TermiosLine::~TermiosLine() {
     std::lock_guard lock(mutex_);
     return source_;
   };
-  loop_->unwatch(source());
-  loop_->unwatch(source());
+  loop().unwatch(source());
+  loop().unwatch(source());
   {
     std::lock_guard lock(mutex_);
-    if (delivery_) loop_->cancel(delivery_);
-    if (reopening_) loop_->cancel(reopening_);
+    if (reopening_) loop().cancel(reopening_);
   }
-  own_loop_.reset();
+  stop_delivering();
   std::lock_guard lock(mutex_);
   close_device_locked();
-}
-
-void TermiosLine::set_receiver(Receiver receiver) {
-  std::lock_guard lock(mutex_);
-  receiver_ = std::move(receiver);
-  if (!received_.empty()) deliver_soon(Steady::now());
-}
-
-void TermiosLine::set_ready_check(ReadyCheck ready) {
-  std::lock_guard lock(mutex_);
-  ready_ = std::move(ready);
-  if (!received_.empty()) deliver_soon(Steady::now());
 }
 
 void TermiosLine::apply(const LineSettings& settings) {
@@ -215,28 +196,6 @@ void TermiosLine::write(std::uint8_t byte) {
   watch_device();
 }
 
-void TermiosLine::byte_taken() {
-  if (!waiting_for_uart_.exchange(false)) return;
-  std::lock_guard lock(mutex_);
-  deliver_soon(Steady::now());
-}
-
-Micros TermiosLine::quiet_for() const {
-  std::lock_guard lock(mutex_);
-  auto next = last_due_ + std::chrono::microseconds(character_time(settings_));
-  auto left = std::chrono::duration_cast<std::chrono::microseconds>(next - Steady::now()).count();
-  return left > 0 ? left : 0;
-}
-
-Micros TermiosLine::expected_in() const {
-  std::lock_guard lock(mutex_);
-  const auto character = std::chrono::microseconds(character_time(settings_));
-  auto left = std::chrono::duration_cast<std::chrono::microseconds>(last_alone_ + character - Steady::now());
-  // A byte not there a quarter character time after it was expected is not expected any more.
-  if (left < -character / 4) return -1;
-  return std::max<Micros>(0, left.count());
-}
-
 bool TermiosLine::silent() const {
   std::lock_guard lock(mutex_);
   return silent_;
@@ -256,7 +215,7 @@ void TermiosLine::on_device(std::uint32_t events) {
   }
   if (silent_) {
     // Let go of it now: a hung-up device would be reported ready again and again.
-    if (reopening_) loop_->cancel(reopening_);
+    if (reopening_) loop().cancel(reopening_);
     reopening_ = 0;
     look_for_device_locked();
     return;
@@ -268,29 +227,23 @@ void TermiosLine::on_device(std::uint32_t events) {
 void TermiosLine::watch_device() {
   if (stopping_ || silent_) return;
   std::uint32_t wanted = 0;
-  if (received_.size() < kBacklogLimit) wanted |= EPOLLIN;
+  if (backlog_room_locked() > 0) wanted |= EPOLLIN;
   if (!to_send_.empty()) wanted |= EPOLLOUT;
   if (wanted == watched_) return;
   watched_ = wanted;
-  loop_->change(source_, wanted);
+  loop().change(source_, wanted);
 }
 
 void TermiosLine::read_device() {
   std::uint8_t buffer[256];
   bool got_any = false;
-  while (!silent_ && received_.size() < kBacklogLimit) {
-    std::size_t room = std::min(sizeof buffer, kBacklogLimit - received_.size());
+  while (!silent_ && backlog_room_locked() > 0) {
+    std::size_t room = std::min(sizeof buffer, backlog_room_locked());
     ssize_t n = ::read(fd_, buffer, room);
     if (n > 0) {
       got_any = true;
-      const Steady::time_point read = Steady::now();
-      const auto slack = std::chrono::microseconds(character_time(settings_)) / 4;
-      const Steady::time_point arrived = n == 1 ? read - slack : read;
-      if (n == 1) last_alone_ = read;
-      for (ssize_t i = 0; i < n; ++i) {
-        received_.push_back({buffer[i], arrived, read});
-        if (trace_) trace_->record(path_, LineTrace::Direction::in, buffer[i]);
-      }
+      take_in_locked(buffer, static_cast<std::size_t>(n), Steady::now());
+      for (ssize_t i = 0; i < n && trace_; ++i) trace_->record(path_, LineTrace::Direction::in, buffer[i]);
       // Less than there was room for: the device has no more now, and need not be asked.
       if (static_cast<std::size_t>(n) < room) return;
       continue;
@@ -332,7 +285,7 @@ void TermiosLine::fall_silent() {
 
 void TermiosLine::look_for_device_at(Steady::time_point when) {
   if (stopping_ || reopening_) return;
-  reopening_ = loop_->at(when, [this] {
+  reopening_ = loop().at(when, [this] {
     std::lock_guard lock(mutex_);
     reopening_ = 0;
     if (silent_ && !stopping_) look_for_device_locked();
@@ -342,7 +295,7 @@ void TermiosLine::look_for_device_at(Steady::time_point when) {
 void TermiosLine::look_for_device_locked() {
   if (fd_ >= 0) {
     // On the loop, so the handler of the old source cannot be running.
-    loop_->unwatch(source_);
+    loop().unwatch(source_);
     source_ = 0;
     close_device_locked();
   }
@@ -357,51 +310,6 @@ void TermiosLine::look_for_device_locked() {
   modem_lines_ = true;
   drive_modem_lines_locked();
   watch_opened_device_locked();
-}
-
-void TermiosLine::deliver_soon(Steady::time_point when) {
-  if (stopping_) return;
-  if (delivery_ && delivery_at_ <= when) return;
-  if (delivery_) loop_->cancel(delivery_);
-  delivery_at_ = when;
-  delivery_ = loop_->at(when, [this] {
-    std::unique_lock lock(mutex_);
-    delivery_ = 0;
-    deliver_due(lock);
-  });
-}
-
-void TermiosLine::deliver_due(std::unique_lock<std::mutex>& lock) {
-  while (!received_.empty() && receiver_ && !stopping_) {
-    const auto character = std::chrono::microseconds(character_time(settings_));
-    const Received& next = received_.front();
-    const Steady::time_point due = std::max(next.arrived, last_due_ + character);
-    const Steady::time_point handed = std::max(next.read, due);
-    if (Steady::now() < handed) {
-      deliver_soon(handed);
-      return;
-    }
-    if (ready_) {
-      // Looked at without the line's lock: the UART's lock is taken inside. The flag is up
-      // before the look, so a byte taken after the look brings the line back.
-      waiting_for_uart_.store(true);
-      ReadyCheck ready = ready_;
-      lock.unlock();
-      bool taken = ready();
-      lock.lock();
-      if (!taken) return;
-      waiting_for_uart_.store(false);
-      if (received_.empty() || !receiver_ || stopping_) break;
-    }
-    std::uint8_t byte = received_.front().byte;
-    received_.pop_front();
-    last_due_ = due;
-    Receiver receiver = receiver_;
-    lock.unlock();
-    receiver(byte, 0);
-    lock.lock();
-  }
-  watch_device();
 }
 
 }  // namespace platform

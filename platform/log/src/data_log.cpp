@@ -1,12 +1,12 @@
 #include "platform/data_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "log_file.h"
 
 namespace platform {
 
@@ -15,13 +15,10 @@ DataLog* installed_log = nullptr;
 
 // A file cut short while a run wrote it ends inside a row: the next run first gives that row its
 // line break, so that the blank line before its own rows still parts the sessions.
-bool ends_inside_a_line(const std::string& path, off_t size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool ends_inside_a_line(const std::string& path, std::uintmax_t size) {
+  std::ifstream file(path, std::ios::binary);
   char last = '\n';
-  const bool inside = ::pread(fd, &last, 1, size - 1) == 1 && last != '\n';
-  ::close(fd);
-  return inside;
+  return file.seekg(static_cast<std::streamoff>(size - 1)).get(last) && last != '\n';
 }
 
 }  // namespace
@@ -30,27 +27,28 @@ DataLog* active_data_log() { return installed_log; }
 void set_active_data_log(DataLog* log) { installed_log = log; }
 
 DataLog::DataLog(const std::string& path) : path_(path) {
-  if (struct stat info{};
-      ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket) {
     why_not_open_ = "not a regular file";
     return;
   }
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = log_file::open_appending(path);
   if (fd_ < 0) {
     why_not_open_ = std::strerror(errno);
     return;
   }
-  struct stat status {};
-  const bool empty = ::fstat(fd_, &status) != 0 || status.st_size == 0;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  const bool empty = ec || size == 0;
   needs_header_ = empty;
   holds_rows_ = !empty;
-  if (!empty && ends_inside_a_line(path, status.st_size)) pending_.push_back('\n');
+  if (!empty && ends_inside_a_line(path, size)) pending_.push_back('\n');
 }
 
 DataLog::~DataLog() {
   if (fd_ < 0) return;
   write_pending();
-  ::close(fd_);
+  log_file::close(fd_);
 }
 
 void DataLog::start_session(std::span<const std::string_view> columns) {
@@ -97,7 +95,7 @@ void DataLog::write_pending() {
   }
   std::string_view rest = pending_;
   while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+    const long written = log_file::write_some(fd_, rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       write_error_ = written < 0 ? errno : EIO;

@@ -3,6 +3,8 @@
 // owns the text screen, delivers the keys and makes the tones. The programs start the
 // terminal backend (terminal_console.h); tests install a MemoryConsole (memory_console.h).
 // Until either happens, a built-in memory console with no keys is active.
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/text_screen.h"
 
@@ -67,6 +69,10 @@ class ConsoleBackend {
   TextScreen screen_;
   int pending_scan_code_ = -1;
 };
+
+// What a console on the user's screen shows in place of the 80 x 25 screen while it is smaller
+// (`width` x `height`).
+std::string too_small_notice(int width, int height);
 
 ConsoleBackend& active_console();
 // Installs `console` as the active console; nullptr goes back to the built-in one.

@@ -10,9 +10,15 @@
 // to a descriptor, terminal settings to put back on one, a file to remove) and releases it
 // once it has undone the change the ordinary way. The handler undoes the slots in use latest
 // first.
-#include <termios.h>
-
+//
+// On Windows the fatal signals are SIGINT, SIGTERM, SIGSEGV, SIGABRT and SIGFPE, and the
+// console's control events (Ctrl+C, Ctrl+Break, the window closed, logoff, shutdown); the
+// program then ends with the status Windows gives it. There are no terminal settings to put
+// back there (restore_on_signal is Linux's); the console puts back its own modes.
 #include <string_view>
+
+// <termios.h>, where it exists.
+struct termios;
 
 namespace platform::fatal_signals {
 

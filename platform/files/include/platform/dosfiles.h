@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform::dos {
@@ -50,8 +51,9 @@ enum class Error {
   other,          // any other host failure (a full disk, an I/O error)
 };
 
-// The error class of a host errno value.
+// The error class of a host errno value, and of a host error code (std::filesystem's).
 Error error_from_errno(int err);
+Error error_from_code(const std::error_code& code);
 
 namespace attribute {
 constexpr std::uint8_t kReadOnly = 0x01;

@@ -38,7 +38,12 @@ class MachineLoop {
   MachineLoop(const MachineLoop&) = delete;
   MachineLoop& operator=(const MachineLoop&) = delete;
 
-  // Watches `fd` for the epoll `events`; `handler` gets what became ready. The loop waits for
+  // What a handler is told when its source became ready, on every host (epoll's EPOLLIN).
+  static constexpr std::uint32_t kReadable = 0x001;
+
+  // Watches `fd` for the epoll `events`; `handler` gets what became ready. On Windows `fd` is an
+  // event's or a waitable object's handle (platform/windows_handle.h), watched for being
+  // signalled, and the handler is told kReadable. The loop waits for
   // edges: a handler takes all there is (reads until the descriptor has no more, writes until
   // it takes no more), or nothing wakes the loop for the rest. Hang-up and errors are always
   // reported.
@@ -80,6 +85,11 @@ class MachineLoop {
   void run();
   void run_due_timers();
   void arm_timer_locked();
+  // The borrower that deferred the timers gives the loop back: they fall due as set.
+  void end_deferral_locked();
+  // The host's timer: set to go off at `when`, and taken after it went off.
+  void set_host_timer_locked(Steady::time_point when);
+  void take_host_timer();
 
   int inner_ = -1;  // the sources and the timer descriptor
   int outer_ = -1;  // the inner set and the stop descriptor: what the thread waits on

@@ -100,10 +100,10 @@ class PcMachine {
 };
 
 // For the programs, once at start: makes the real-time machine and opens the device named by
-// ZEL_COM1 (default /dev/ttyS0) behind the first port and ZEL_COM2 (default /dev/ttyS1)
-// behind the second. A device that is missing or cannot be opened leaves its port empty;
-// the reason is printed on stderr when the program ends with a status other than 0 (see
-// ending_status). A ZEL_TRACE that cannot be opened is reported on stderr at once.
+// ZEL_COM1 (default /dev/ttyS0 on Linux, COM1 on Windows) behind the first port and ZEL_COM2
+// (default /dev/ttyS1, COM2) behind the second. A device that is missing or cannot be opened
+// leaves its port empty; the reason is printed on stderr when the program ends with a status
+// other than 0 (see ending_status). A ZEL_TRACE that cannot be opened is reported on stderr at once.
 // Interrupt-driven operation is stopped by a program cleanup. Call it before the console
 // starts, so that the trace's report comes before the screen opens and the reasons come after
 // the terminal has been restored.

@@ -11,36 +11,23 @@
 // modem lines the UART last gave it. A pseudo-terminal named by its own slave path is not
 // looked for again: its number passes to the next pseudo-terminal opened.
 //
-// The received bytes keep the wire's timeline: a byte is due when it came off the wire, but
-// never sooner than one character time after the previous byte was due. When it came off the
-// wire is known only as the time it was read, which the host's wake-up makes late: a byte read
-// on its own is taken to have come up to a reading slack (a quarter character time) before it
-// was read, so that one byte read late does not hold back the ones read on time after it. Bytes
-// read together came off the wire together: a pty does not pace, and they are paced from then. A late wake-up
-// delays one byte, not every byte after it: those that fell due meanwhile follow at once, as
-// they would have been there on a real wire. The line waits for the next byte to fall due, for
-// input from the device, or for the UART to take the byte it holds, never in slices.
+// The received bytes keep the wire's timeline (platform/paced_line.h).
 #include <termios.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/fatal_signals.h"
-#include "platform/line.h"
-#include "platform/machine_loop.h"
+#include "platform/paced_line.h"
 
 namespace platform {
 
 class LineTrace;
 
-class TermiosLine final : public HostLine {
+class TermiosLine final : public PacedLine {
  public:
   // Opens the device in raw mode at 2400 baud, 8 data bits, no parity, 1 stop bit, with its
   // pending input and output discarded, served by `loop` (nullptr: a loop of the line's own).
@@ -53,14 +40,9 @@ class TermiosLine final : public HostLine {
   TermiosLine(const TermiosLine&) = delete;
   TermiosLine& operator=(const TermiosLine&) = delete;
 
-  void set_receiver(Receiver receiver) override;
-  void set_ready_check(ReadyCheck ready) override;
   void apply(const LineSettings& settings) override;
   void set_modem_lines(bool dtr, bool rts) override;
   void write(std::uint8_t byte) override;
-  void byte_taken() override;
-  Micros quiet_for() const override;
-  Micros expected_in() const override;
 
   const std::string& path() const { return path_; }
   // The far end has gone away: nothing is read or written until the device is back.
@@ -69,10 +51,8 @@ class TermiosLine final : public HostLine {
   bool has_modem_lines() const;
 
  private:
-  using Steady = std::chrono::steady_clock;
-
-  // The helpers below run with the line's mutex held (deliver_due releases it around the
-  // receiver), on the loop (write_device also on the writer's thread).
+  // The helpers below run with the line's mutex held, on the loop (write_device also on the
+  // writer's thread).
   void open_device_locked();
   // Has the loop watch a device just opened, for input.
   void watch_opened_device_locked();
@@ -89,46 +69,21 @@ class TermiosLine final : public HostLine {
   void fall_silent();
   // What the device is watched for: input while the backlog has room, room while bytes wait.
   void watch_device();
-  // Hands every byte that is due to the receiver; arms the timer for the next one.
-  void deliver_due(std::unique_lock<std::mutex>& lock);
-  void deliver_soon(Steady::time_point when);
+  void backlog_changed_locked() override { watch_device(); }
 
   std::string path_;
   int fd_ = -1;
   termios original_{};
   fatal_signals::Slot restore_slot_ = fatal_signals::kNoSlot;  // the signal handler's copy of original_
   LineTrace* trace_;
-  std::unique_ptr<MachineLoop> own_loop_;
-  MachineLoop* loop_;
-
-  mutable std::mutex mutex_;
-  Receiver receiver_;
-  ReadyCheck ready_;
-  LineSettings settings_;
   bool silent_ = false;
   bool modem_lines_ = true;
   std::optional<std::pair<bool, bool>> modem_wanted_;  // DTR and RTS as the UART last set them
-  bool stopping_ = false;
   bool may_reopen_ = true;
   MachineLoop::TimerId reopening_ = 0;
   MachineLoop::SourceId source_ = 0;
   std::uint32_t watched_ = 0;
-  struct Received {
-    std::uint8_t byte;
-    Steady::time_point arrived;  // the earliest it may have come off the wire
-    Steady::time_point read;
-  };
-  std::deque<Received> received_;
   std::deque<std::uint8_t> to_send_;
-  // When the byte last handed to the UART was due, and when the last byte read on its own was
-  // read.
-  Steady::time_point last_due_{};
-  Steady::time_point last_alone_{};
-  // The timer that hands over the next byte, and when it is set for.
-  MachineLoop::TimerId delivery_ = 0;
-  Steady::time_point delivery_at_{};
-  // The line holds a byte back until the UART takes the one it has.
-  std::atomic<bool> waiting_for_uart_{false};
 };
 
 }  // namespace platform
