@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -92,14 +93,14 @@ std::size_t FrameDisegnati(const std::filesystem::path& traccia, bool traccia_ec
 struct SottoWine {
   std::string programma, avvio, prefisso;
   static const SottoWine* dall_ambiente() {
-    static const SottoWine* letto = []() -> const SottoWine* {
-      const char* programma = std::getenv("BENCH_WINE_CONFIGURATOR");
-      const char* avvio = std::getenv("BENCH_WINE_RUN");
-      const char* prefisso = std::getenv("BENCH_WINE_PREFIX");
-      if (!programma || !*programma || !avvio || !*avvio || !prefisso || !*prefisso) return nullptr;
-      return new SottoWine{programma, avvio, prefisso};
+    static const std::optional<SottoWine> letto = []() -> std::optional<SottoWine> {
+      const char* exe = std::getenv("BENCH_WINE_CONFIGURATOR");
+      const char* wine_run = std::getenv("BENCH_WINE_RUN");
+      const char* wine_prefix = std::getenv("BENCH_WINE_PREFIX");
+      if (!exe || !*exe || !wine_run || !*wine_run || !wine_prefix || !*wine_prefix) return std::nullopt;
+      return SottoWine{exe, wine_run, wine_prefix};
     }();
-    return letto;
+    return letto ? &*letto : nullptr;
   }
 };
 
