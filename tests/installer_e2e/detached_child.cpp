@@ -12,38 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "e2e/child_environment.h"
 #include "e2e/files.h"
-
-extern char** environ;
 
 namespace installer_e2e {
 namespace {
 
 constexpr std::chrono::milliseconds kSlice{20};
-
-std::vector<std::string> merged_environment(const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    std::size_t eq = text.find('=');
-    if (eq != std::string::npos) merged[text.substr(0, eq)] = text.substr(eq + 1);
-  }
-  // No program under test opens the machine's own serial ports.
-  merged["ZEL_COM1"] = "/nonexistent/com1";
-  merged["ZEL_COM2"] = "/nonexistent/com2";
-  merged["LC_ALL"] = "C.UTF-8";
-  for (const auto& [name, value] : extra) merged[name] = value;
-  std::vector<std::string> texts;
-  for (const auto& [name, value] : merged) texts.push_back(name + "=" + value);
-  return texts;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> result;
-  for (std::string& text : texts) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
 
 }  // namespace
 
@@ -51,8 +26,12 @@ DetachedChild::DetachedChild(const std::filesystem::path& program, const std::fi
                              const std::map<std::string, std::string>& environment,
                              const std::filesystem::path& output)
     : out_(output / "stdout"), err_(output / "stderr") {
-  std::vector<std::string> env_texts = merged_environment(environment);
-  std::vector<char*> envp = pointers(env_texts);
+  // No program under test opens the machine's own serial ports.
+  std::map<std::string, std::string> variables = {
+      {"ZEL_COM1", "/nonexistent/com1"}, {"ZEL_COM2", "/nonexistent/com2"}, {"LC_ALL", "C.UTF-8"}};
+  for (const auto& [name, value] : environment) variables[name] = value;
+  std::vector<std::string> env_texts = e2e::child_environment(variables);
+  std::vector<char*> envp = e2e::exec_pointers(env_texts);
   std::string path = program.string(), dir = directory.string(), out = out_.string(), err = err_.string();
   char* argv[] = {path.data(), nullptr};
   pid_ = ::fork();

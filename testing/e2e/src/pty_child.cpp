@@ -11,37 +11,13 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "e2e/child_environment.h"
 
 namespace e2e {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// The test's environment with the child's own variables on top, as "NAME=value" strings.
-std::vector<std::string> child_environment(const ChildSpec& spec) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    std::size_t eq = text.find('=');
-    if (eq != std::string::npos) merged[text.substr(0, eq)] = text.substr(eq + 1);
-  }
-  // curses believes LINES and COLUMNS over the terminal's own size.
-  merged.erase("LINES");
-  merged.erase("COLUMNS");
-  for (const auto& [name, value] : spec.environment) merged[name] = value;
-  std::vector<std::string> result;
-  for (const auto& [name, value] : merged) result.push_back(name + "=" + value);
-  return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> result;
-  for (std::string& text : texts) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
 }
 
 }  // namespace
@@ -63,9 +39,10 @@ PtyChild::PtyChild(const ChildSpec& spec) {
   // Everything the child needs is built before the fork: after it, only async-signal-safe calls.
   std::vector<std::string> argv_texts{spec.program.string()};
   argv_texts.insert(argv_texts.end(), spec.arguments.begin(), spec.arguments.end());
-  std::vector<std::string> env_texts = child_environment(spec);
-  std::vector<char*> argv = pointers(argv_texts);
-  std::vector<char*> envp = pointers(env_texts);
+  // curses believes LINES and COLUMNS over the terminal's own size.
+  std::vector<std::string> env_texts = child_environment(spec.environment, {"LINES", "COLUMNS"});
+  std::vector<char*> argv = exec_pointers(argv_texts);
+  std::vector<char*> envp = exec_pointers(env_texts);
   std::string program = spec.program.string();
   std::string directory = spec.working_directory.string();
 
