@@ -11,7 +11,13 @@ namespace {
 // The configurator sends a request's bytes one character time apart, and the recording
 // keeps whole milliseconds: a partial request is given far more than the live line's limit
 // before it is dropped. A request cut short in the recording still ends at the next good
-// one's checksum, where the parser finds its way again.
+// one's checksum, where the parser finds its way again. The requests that come in during
+// the replay are cut with the same limit: a PC slowed down by its load sends a request's
+// bytes farther apart than a live ECU takes, in the recording and in the replay alike, and
+// the replay must count every request the recording counted. Dropping one there would give
+// each later asking of it the reply recorded for the asking before: the PC's probes, where
+// the recorded ECU stayed silent to the first ones it got in pieces, would then get only
+// those silences.
 constexpr Micros kRecordedSilenceLimit = 50'000;
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
@@ -30,9 +36,7 @@ std::string times(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-Replay::Replay(const RecordedLine& recording, Micros silence_limit) : parser_(silence_limit) {
-  learn(recording);
-}
+Replay::Replay(const RecordedLine& recording) : parser_(kRecordedSilenceLimit) { learn(recording); }
 
 void Replay::learn(const RecordedLine& recording) {
   FrameParser parser(kRecordedSilenceLimit);

@@ -31,8 +31,8 @@ namespace ecusim {
 
 class Replay {
  public:
-  // `silence_limit` cuts the requests that come in during the replay, as the simulator does.
-  Replay(const RecordedLine& recording, Micros silence_limit);
+  // The requests that come in during the replay are cut as those of the recording were.
+  explicit Replay(const RecordedLine& recording);
 
   std::vector<TimedByte> receive(std::uint8_t byte, Micros at);
   void set_listener(Ecu::Listener listener) { listener_ = std::move(listener); }
