@@ -22,6 +22,8 @@ class Trace {
   Trace& out(long ms, const Bytes& bytes, long step = 2) { return add(ms, "out", bytes, step); }
   // The ECU's bytes from `ms` on, one every 2 ms.
   Trace& in(long ms, const Bytes& bytes) { return add(ms, "in", bytes, 2); }
+  // The ECU's bytes from `ms` on, one every `step` ms: 0 when the PC read them all at once.
+  Trace& add_in(long ms, const Bytes& bytes, long step) { return add(ms, "in", bytes, step); }
   std::string text() const { return text_; }
   std::vector<RecordedLine> lines() const {
     std::istringstream in(text_);
@@ -216,6 +218,30 @@ TEST(Replay, ARequestInPiecesCountsAsTheRecordingCountedIt) {
   EXPECT_EQ(ask(r, {1}, 8'100'000), std::vector<TimedByte>{});
   EXPECT_EQ(values(ask(r, kIdentify, 9'000'000)), (Bytes{90, 90}));
   EXPECT_EQ(r.report(), "replay: 4 requests answered from the recording's 4\n");
+}
+
+// A session recorded while the PC read its line late: the replies came in after its wait had
+// run out, and it asked again, until one came in time, 27 ms after the request by the PC's
+// clock. That one was in time for the recorded PC: played again, it comes as soon as a live
+// ECU's, else the replay's PC, late in its own way, would time out on it for ever. The replies
+// the PC asked again after keep their lateness.
+TEST(Replay, AReplyThePcTookComesPromptlyAndOneItAskedAgainAfterKeepsItsDelay) {
+  Trace t;
+  t.out(0, kReadData193);
+  t.add_in(36, {130, 10, 140}, 0);  // 32 ms after the checksum, all read at once
+  t.out(130, kReadData193);
+  t.add_in(161, {130, 10, 140}, 0);                  // 27 ms
+  t.out(300, kReadSetting4).in(309, {130, 0, 130});  // 5 ms: taken, and already prompt
+  Replay r(t.lines()[0]);
+
+  const std::vector<TimedByte> late = {{1'032'000, 130}, {1'032'000, 10}, {1'032'000, 140}};
+  EXPECT_EQ(ask(r, kReadData193, 1'000'000), late);
+  const std::vector<TimedByte> taken = {{2'005'000, 130}, {2'005'000, 10}, {2'005'000, 140}};
+  EXPECT_EQ(ask(r, kReadData193, 2'000'000), taken);
+  EXPECT_EQ(ask(r, kReadSetting4, 3'000'000),
+            (std::vector<TimedByte>{{3'005'000, 130}, {3'007'000, 0}, {3'009'000, 130}}));
+  // Used up: the reply taken last, as promptly.
+  EXPECT_EQ(ask(r, kReadData193, 4'000'000)[0].at, 4'005'000);
 }
 
 TEST(Replay, BytesThatFollowNoRequestOfTheirSessionBelongToNone) {

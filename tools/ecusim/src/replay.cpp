@@ -20,6 +20,14 @@ namespace {
 // those silences.
 constexpr Micros kRecordedSilenceLimit = 50'000;
 
+// The trace's times are the PC's own: a PC under load reads a reply later than the ECU sent
+// it, and the recorded delay holds that lateness too. A reply that the recorded PC took in
+// time (it did not ask again) is given no later than a live ECU gives one, so that the
+// replay's PC, under a load of its own, does not get it later still and time out where the
+// recorded PC did not. A reply that the PC asked again after keeps its delay: that lateness
+// is what the PC saw.
+constexpr Micros kTakenReplyDelay = 5'000;
+
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
   std::string text;
   for (std::uint8_t b : bytes) {
@@ -71,6 +79,15 @@ void Replay::learn(const RecordedLine& recording) {
       } else {
         current = nullptr;
       }
+    }
+  }
+  for (auto& [key, r] : replies_) {
+    for (std::size_t n = 0; n < r.recorded.size(); ++n) {
+      std::vector<std::pair<Micros, std::uint8_t>>& bytes = r.recorded[n].bytes;
+      const bool asked_again_after = n + 1 < r.recorded.size() && r.recorded[n + 1].asked_again;
+      if (asked_again_after || bytes.empty() || bytes.front().first <= kTakenReplyDelay) continue;
+      const Micros earlier = bytes.front().first - kTakenReplyDelay;
+      for (auto& [delay, value] : bytes) delay -= earlier;
     }
   }
 }
