@@ -134,9 +134,14 @@ TEST(InstallationDisk, WithoutADisplayOrATerminalTheNoticeGoesToStandardError) {
   EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
 }
 
-TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
+// No display named, or one named that nothing answers on (far above the numbers the tests'
+// own X servers take): either way there is no window, so the text screen says so.
+class WithoutADisplay : public testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutADisplay, TheTextScreenSaysGraphicsCannotStart) {
   Drives drives;
-  TerminalSession term(drives.installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+  TerminalSession term(
+      drives.installer({{"SDL_VIDEODRIVER", ""}, {"DISPLAY", GetParam()}, {"WAYLAND_DISPLAY", ""}}));
   ASSERT_TRUE(term.wait_for_text("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY")) << term.dump();
   EXPECT_EQ(term.find("IT'S IMPOSSIBLE TO START THE GRAPHIC MODALITY"), (Position{5, 12}));
   EXPECT_EQ(term.find("PRESS ANY KEY TO CONTINUE"), (Position{5, 14}));
@@ -147,6 +152,8 @@ TEST(InstallationDisk, WithoutADisplayTheTextScreenSaysGraphicsCannotStart) {
   EXPECT_FALSE(fs::exists(drives.c() / "AUTOEXEC.BAT"));
   EXPECT_FALSE(fs::exists(drives.c() / "ZEL"));
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallationDisk, WithoutADisplay, testing::Values("", ":59999"));
 
 // ---- a real window under Xvfb ----------------------------------------------------------
 
@@ -176,7 +183,10 @@ std::optional<std::string> output_of(const std::string& command) {
   return text;
 }
 
-// An X server of its own, on the display number it chose and reported.
+// An X server of its own, on the display number it chose and reported. It never resets: by
+// default a server resets when its last client leaves and drops every connection still being
+// set up, so an xdotool look that ends just as the installer connects would leave the
+// installer without its display (alive, and never showing a window).
 class VirtualX {
  public:
   VirtualX() {
@@ -189,7 +199,7 @@ class VirtualX {
       int null = ::open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(report[1]);
