@@ -17,10 +17,13 @@ using Bytes = std::vector<std::uint8_t>;
 class Trace {
  public:
   explicit Trace(std::string device = "/dev/pts/7") : device_(std::move(device)) {}
-  // The PC's bytes from `ms` on, one every 2 ms, as the line paces them.
-  Trace& out(long ms, const Bytes& bytes) { return add(ms, "out", bytes, 2); }
+  // The PC's bytes from `ms` on, one every `step` ms: 2 as the line paces them, more when the
+  // PC was slowed down.
+  Trace& out(long ms, const Bytes& bytes, long step = 2) { return add(ms, "out", bytes, step); }
   // The ECU's bytes from `ms` on, one every 2 ms.
   Trace& in(long ms, const Bytes& bytes) { return add(ms, "in", bytes, 2); }
+  // The ECU's bytes from `ms` on, one every `step` ms: 0 when the PC read them all at once.
+  Trace& add_in(long ms, const Bytes& bytes, long step) { return add(ms, "in", bytes, step); }
   std::string text() const { return text_; }
   std::vector<RecordedLine> lines() const {
     std::istringstream in(text_);
@@ -48,6 +51,15 @@ std::vector<TimedByte> ask(Replay& r, const Bytes& request, Micros at) {
     for (const TimedByte& t : r.receive(b, at)) out.push_back(t);
   return out;
 }
+// A request whose bytes come `step` apart, as from a PC slowed down by its load.
+std::vector<TimedByte> ask_in_pieces(Replay& r, const Bytes& request, Micros at, Micros step) {
+  std::vector<TimedByte> out;
+  for (std::uint8_t b : request) {
+    for (const TimedByte& t : r.receive(b, at)) out.push_back(t);
+    at += step;
+  }
+  return out;
+}
 Bytes values(const std::vector<TimedByte>& timed) {
   Bytes v;
   for (const TimedByte& t : timed) v.push_back(t.value);
@@ -57,6 +69,8 @@ Bytes values(const std::vector<TimedByte>& timed) {
 const Bytes kReadSetting4 = {4, 4, 8};
 const Bytes kReadData193 = {7, 193, 200};
 const Bytes kDisconnect = {9, 9};
+const Bytes kProbe = {10, 10};
+const Bytes kIdentify = {1, 1};
 
 TEST(LineRecording, ReadsEachDevicesBytesAndRefusesALineOfAnotherShape) {
   std::istringstream good(
@@ -106,7 +120,7 @@ TEST(Replay, EachRequestGetsItsRecordedRepliesInOrderWithTheirDelays) {
   t.out(240, kReadSetting4).in(245, {124, 124});  // busy, then the value
   t.out(260, kReadSetting4).in(265, {130, 3, 133});
   const std::vector<RecordedLine> lines = t.lines();
-  Replay r(lines[0], 5000);
+  Replay r(lines[0]);
 
   const std::vector<TimedByte> first = ask(r, kReadSetting4, 1'000'000);
   EXPECT_EQ(first, (std::vector<TimedByte>{{1'003'000, 130}, {1'005'000, 0}, {1'007'000, 130}}));
@@ -129,7 +143,7 @@ TEST(Replay, EachRequestGetsItsRecordedRepliesInOrderWithTheirDelays) {
 TEST(Replay, ARequestTheRecordingNeverSawGetsNoReplyAndIsReported) {
   Trace t;
   t.out(0, kReadSetting4).in(7, {130, 0, 130});
-  Replay r(t.lines()[0], 5000);
+  Replay r(t.lines()[0]);
   EXPECT_EQ(ask(r, kReadData193, 1'000'000), std::vector<TimedByte>{});
   EXPECT_EQ(ask(r, kReadData193, 2'000'000), std::vector<TimedByte>{});
   EXPECT_EQ(ask(r, kDisconnect, 3'000'000), std::vector<TimedByte>{});
@@ -153,7 +167,7 @@ TEST(Replay, ARequestAskedAgainAtOnceGetsTheSameReplyWhereTheRecordingDidNotAskA
   t.out(0, kReadSetting4).in(7, {130, 0, 130});
   t.out(40, kReadData193).in(45, {130, 20, 150});
   t.out(80, kReadSetting4).in(85, {130, 1, 131});  // read again after a change
-  Replay r(t.lines()[0], 5000);
+  Replay r(t.lines()[0]);
   EXPECT_EQ(values(ask(r, kReadSetting4, 1'000'000)), (Bytes{130, 0, 130}));
   EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 0, 130}));  // not the later reading
   EXPECT_EQ(values(ask(r, kReadSetting4, 3'000'000)), (Bytes{130, 0, 130}));
@@ -174,12 +188,60 @@ TEST(Replay, ARequestThatComesAfterOthersSkipsTheRecordedAskingsAgain) {
   t.out(70, kReadData193).in(75, {130, 20, 150});
   t.out(100, kReadSetting4).in(105, {130, 0, 130});
   t.out(140, kReadData193).in(145, {130, 21, 151});
-  Replay r(t.lines()[0], 5000);
+  Replay r(t.lines()[0]);
   EXPECT_EQ(values(ask(r, kReadData193, 1'000'000)), (Bytes{130, 20, 150}));
   EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 0, 130}));
   EXPECT_EQ(values(ask(r, kReadData193, 3'000'000)), (Bytes{130, 21, 151}));
   EXPECT_TRUE(r.asked_again().empty());
   EXPECT_TRUE(r.repeated().empty());
+}
+
+// A session recorded while the PC was slowed down: its first probes reached the ECU in pieces,
+// farther apart than a live ECU takes, and got no reply; the PC probed again until one came
+// whole. Played again on a PC just as slow, every probe must count as the recording counted
+// it, in pieces or not, or the replay gives the recorded silences to the probes that should
+// get the acknowledgement, and the PC never finds the ECU.
+TEST(Replay, ARequestInPiecesCountsAsTheRecordingCountedIt) {
+  Trace t;
+  t.out(0, kProbe, 13);  // in pieces: the ECU dropped it
+  t.out(3400, kProbe, 12);
+  t.out(6800, kProbe).in(6805, {130});
+  t.out(6810, kIdentify).in(6816, {90, 90});
+  Replay r(t.lines()[0]);
+  EXPECT_EQ(r.recorded_requests(), 4u);
+
+  EXPECT_EQ(ask_in_pieces(r, kProbe, 1'000'000, 16'000), std::vector<TimedByte>{});
+  EXPECT_EQ(ask(r, kProbe, 4'000'000), std::vector<TimedByte>{});
+  EXPECT_EQ(values(ask_in_pieces(r, kProbe, 8'000'000, 20'000)), (Bytes{130}));
+  // A piece left hanging far longer than any recorded gap is still dropped, and does not make
+  // the next request a different one.
+  EXPECT_EQ(ask(r, {1}, 8'100'000), std::vector<TimedByte>{});
+  EXPECT_EQ(values(ask(r, kIdentify, 9'000'000)), (Bytes{90, 90}));
+  EXPECT_EQ(r.report(), "replay: 4 requests answered from the recording's 4\n");
+}
+
+// A session recorded while the PC read its line late: the replies came in after its wait had
+// run out, and it asked again, until one came in time, 27 ms after the request by the PC's
+// clock. That one was in time for the recorded PC: played again, it comes as soon as a live
+// ECU's, else the replay's PC, late in its own way, would time out on it for ever. The replies
+// the PC asked again after keep their lateness.
+TEST(Replay, AReplyThePcTookComesPromptlyAndOneItAskedAgainAfterKeepsItsDelay) {
+  Trace t;
+  t.out(0, kReadData193);
+  t.add_in(36, {130, 10, 140}, 0);  // 32 ms after the checksum, all read at once
+  t.out(130, kReadData193);
+  t.add_in(161, {130, 10, 140}, 0);                  // 27 ms
+  t.out(300, kReadSetting4).in(309, {130, 0, 130});  // 5 ms: taken, and already prompt
+  Replay r(t.lines()[0]);
+
+  const std::vector<TimedByte> late = {{1'032'000, 130}, {1'032'000, 10}, {1'032'000, 140}};
+  EXPECT_EQ(ask(r, kReadData193, 1'000'000), late);
+  const std::vector<TimedByte> taken = {{2'005'000, 130}, {2'005'000, 10}, {2'005'000, 140}};
+  EXPECT_EQ(ask(r, kReadData193, 2'000'000), taken);
+  EXPECT_EQ(ask(r, kReadSetting4, 3'000'000),
+            (std::vector<TimedByte>{{3'005'000, 130}, {3'007'000, 0}, {3'009'000, 130}}));
+  // Used up: the reply taken last, as promptly.
+  EXPECT_EQ(ask(r, kReadData193, 4'000'000)[0].at, 4'005'000);
 }
 
 TEST(Replay, BytesThatFollowNoRequestOfTheirSessionBelongToNone) {
@@ -190,7 +252,7 @@ TEST(Replay, BytesThatFollowNoRequestOfTheirSessionBelongToNone) {
   t.out(50, {7, 193});                         // a request cut short by the end of the session
   // The next session: its clock starts again, and its first bytes are not the cut request's.
   t.out(0, {200, 7, 193, 200}).in(10, {130, 9, 139});
-  Replay r(t.lines()[0], 5000);
+  Replay r(t.lines()[0]);
   EXPECT_EQ(r.recorded_requests(), 2u);
   EXPECT_EQ(values(ask(r, kReadSetting4, 1'000'000)), (Bytes{130, 1, 131}));
   EXPECT_EQ(values(ask(r, kReadSetting4, 2'000'000)), (Bytes{130, 1, 131}));  // its only reply, again

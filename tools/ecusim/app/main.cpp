@@ -106,8 +106,7 @@ class ModelResponder final : public Responder {
 
 class ReplayResponder final : public Responder {
  public:
-  ReplayResponder(const ecusim::RecordedLine& recording, Micros silence_limit)
-      : replay_(recording, silence_limit) {}
+  explicit ReplayResponder(const ecusim::RecordedLine& recording) : replay_(recording) {}
 
   std::vector<ecusim::TimedByte> receive(std::uint8_t byte, Micros at) override {
     return replay_.receive(byte, at);
@@ -127,7 +126,7 @@ std::unique_ptr<Responder> make_responder(const ecusim::app::Options& options) {
   if (!options.replay.empty()) {
     const std::vector<ecusim::RecordedLine> lines = ecusim::read_line_trace_file(options.replay);
     return std::make_unique<ReplayResponder>(
-        ecusim::answered_line(lines, options.replay_device, options.replay), options.ecu.silence_limit);
+        ecusim::answered_line(lines, options.replay_device, options.replay));
   }
   if (!options.eeprom.empty()) ecusim::check_eeprom_savable(options.eeprom);
   ecusim::Memory memory(!options.zel.empty()      ? ecusim::memory_from_settings_file(options.zel)

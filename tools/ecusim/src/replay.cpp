@@ -11,8 +11,22 @@ namespace {
 // The configurator sends a request's bytes one character time apart, and the recording
 // keeps whole milliseconds: a partial request is given far more than the live line's limit
 // before it is dropped. A request cut short in the recording still ends at the next good
-// one's checksum, where the parser finds its way again.
+// one's checksum, where the parser finds its way again. The requests that come in during
+// the replay are cut with the same limit: a PC slowed down by its load sends a request's
+// bytes farther apart than a live ECU takes, in the recording and in the replay alike, and
+// the replay must count every request the recording counted. Dropping one there would give
+// each later asking of it the reply recorded for the asking before: the PC's probes, where
+// the recorded ECU stayed silent to the first ones it got in pieces, would then get only
+// those silences.
 constexpr Micros kRecordedSilenceLimit = 50'000;
+
+// The trace's times are the PC's own: a PC under load reads a reply later than the ECU sent
+// it, and the recorded delay holds that lateness too. A reply that the recorded PC took in
+// time (it did not ask again) is given no later than a live ECU gives one, so that the
+// replay's PC, under a load of its own, does not get it later still and time out where the
+// recorded PC did not. A reply that the PC asked again after keeps its delay: that lateness
+// is what the PC saw.
+constexpr Micros kTakenReplyDelay = 5'000;
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
   std::string text;
@@ -30,9 +44,7 @@ std::string times(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-Replay::Replay(const RecordedLine& recording, Micros silence_limit) : parser_(silence_limit) {
-  learn(recording);
-}
+Replay::Replay(const RecordedLine& recording) : parser_(kRecordedSilenceLimit) { learn(recording); }
 
 void Replay::learn(const RecordedLine& recording) {
   FrameParser parser(kRecordedSilenceLimit);
@@ -67,6 +79,15 @@ void Replay::learn(const RecordedLine& recording) {
       } else {
         current = nullptr;
       }
+    }
+  }
+  for (auto& [key, r] : replies_) {
+    for (std::size_t n = 0; n < r.recorded.size(); ++n) {
+      std::vector<std::pair<Micros, std::uint8_t>>& bytes = r.recorded[n].bytes;
+      const bool asked_again_after = n + 1 < r.recorded.size() && r.recorded[n + 1].asked_again;
+      if (asked_again_after || bytes.empty() || bytes.front().first <= kTakenReplyDelay) continue;
+      const Micros earlier = bytes.front().first - kTakenReplyDelay;
+      for (auto& [delay, value] : bytes) delay -= earlier;
     }
   }
 }

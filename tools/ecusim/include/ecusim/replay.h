@@ -7,7 +7,10 @@
 // frame parser; the ECU's bytes that follow a request, up to the next one, are its reply
 // (none at all when the ECU stayed silent), each byte with its delay after the request's
 // last byte. Bytes after something the parser dropped, or before the first request of a
-// session (the trace's clock going back to 0 starts a new one), belong to no request.
+// session (the trace's clock going back to 0 starts a new one), belong to no request. The
+// requests of the replay are cut with the same allowance for gaps as the recording's, and a
+// reply the recorded PC took (it did not ask again) comes no later than a live ECU's: the
+// trace's times are the PC's, late by the PC's own load.
 //
 // Replaying: the n-th time a request comes, it gets the reply recorded for its n-th
 // occurrence; once those are used up, the last one again (a live view asks for as many frames
@@ -31,8 +34,8 @@ namespace ecusim {
 
 class Replay {
  public:
-  // `silence_limit` cuts the requests that come in during the replay, as the simulator does.
-  Replay(const RecordedLine& recording, Micros silence_limit);
+  // The requests that come in during the replay are cut as those of the recording were.
+  explicit Replay(const RecordedLine& recording);
 
   std::vector<TimedByte> receive(std::uint8_t byte, Micros at);
   void set_listener(Ecu::Listener listener) { listener_ = std::move(listener); }
