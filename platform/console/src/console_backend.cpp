@@ -1,7 +1,5 @@
 #include "platform/console_backend.h"
 
-#include <cstdio>
-
 #include "platform/memory_console.h"
 #include "platform/news.h"
 #include "platform/notices.h"
@@ -33,8 +31,7 @@ int ConsoleBackend::next_code() {
 bool ConsoleBackend::code_waiting() { return pending_scan_code_ >= 0 || key_waiting(); }
 
 std::string too_small_notice(int width, int height) {
-  return "Terminal too small: 80 x 25 needed, now " + std::to_string(width) + " x " + std::to_string(height) +
-         ".";
+  return format_notice(notices().terminal_too_small, TextScreen::kColumns, TextScreen::kRows, width, height);
 }
 
 ConsoleBackend& active_console() { return active ? *active : built_in_console(); }

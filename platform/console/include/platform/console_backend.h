@@ -71,7 +71,7 @@ class ConsoleBackend {
 };
 
 // What a console on the user's screen shows in place of the 80 x 25 screen while it is smaller
-// (`width` x `height`).
+// (`width` x `height`), in the program's language (platform/notices.h).
 std::string too_small_notice(int width, int height);
 
 ConsoleBackend& active_console();
