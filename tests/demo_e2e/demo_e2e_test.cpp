@@ -39,6 +39,14 @@ class DemoTree {
 
   fs::path demo() const { return root_ / "scripts" / "demo"; }
   fs::path tools() const { return root_ / "tools"; }
+  // The demo of this tree in a terminal, its stand-in tools first on the PATH.
+  TerminalOptions terminal() const {
+    TerminalOptions options;
+    options.child.program = demo();
+    options.child.environment = {{"PATH", tools().string() + ":" + std::getenv("PATH")}};
+    options.default_timeout = 20s;
+    return options;
+  }
 
  private:
   static void write_script(const fs::path& path, const std::string& text) {
@@ -80,11 +88,7 @@ TEST(Demo, ASignalToTheDemoEndsTheConfiguratorAndTheSimulatorAndGivesTheTerminal
                                EndingSignal{SIGHUP, 128 + SIGHUP}}) {
     SCOPED_TRACE(strsignal(c.signal));
     DemoTree tree;
-    TerminalOptions options;
-    options.child.program = tree.demo();
-    options.child.environment = {{"PATH", tree.tools().string() + ":" + std::getenv("PATH")}};
-    options.default_timeout = 20s;
-    TerminalSession term(options);
+    TerminalSession term(tree.terminal());
     ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
     const pid_t demo = term.child().pid();
     ASSERT_EQ(members_of_session(demo).size(), 2u) << "the configurator and the simulator";
@@ -126,11 +130,7 @@ TEST(Demo, HelpPrintsTheUsageLines) {
 
 TEST(Demo, QuittingEndsTheSimulatorAndTheClosingLineSaysSo) {
   DemoTree tree;
-  TerminalOptions options;
-  options.child.program = tree.demo();
-  options.child.environment = {{"PATH", tree.tools().string() + ":" + std::getenv("PATH")}};
-  options.default_timeout = 20s;
-  TerminalSession term(options);
+  TerminalSession term(tree.terminal());
   ASSERT_TRUE(term.wait_for_text("Q. QUIT")) << term.dump();
   const pid_t demo = term.child().pid();
   term.type("q");
